@@ -1,0 +1,79 @@
+#include "driver/analysis_run.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/no_vision.h"
+#include "driver/frame_loop.h"
+#include "driver/messages.h"
+#include "driver/run_parameters.h"
+#include "report/report_encoding.h"
+#include "video/video_source.h"
+
+namespace trimbay {
+
+namespace {
+
+int fail(Output& output, std::string_view message) {
+  output.writeMessage(message);
+  return 1;
+}
+
+int fail(Output& output, const Failure& failure) { return fail(output, failure.message + "\n"); }
+
+// Truncated toward zero; 0 for a size that does not fit.
+std::int64_t wholePixels(double size) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!(size > -kLimit && size < kLimit)) return 0;
+  return static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+int runAnalysis(const std::vector<std::string>& argv, VisionServices& vision, Output& output) {
+  std::optional<RunParameters> parsed = parseArguments(argv);
+  if (!parsed) return fail(output, messages::kUsage);
+  RunParameters& parameters = *parsed;
+
+  VideoSource source;
+  if (auto failure = source.open(parameters.url)) return fail(output, *failure);
+  if (!completeParameters(parameters, source.assetDuration())) {
+    return fail(output, messages::kEmptyRange);
+  }
+  if (auto failure =
+          source.beginDecoding(parameters.start, parameters.end, parameters.decodeLimit)) {
+    return fail(output, *failure);
+  }
+
+  LoopResult loop = analyseFrames(source, parameters, vision);
+
+  if (std::optional<ReadFailure> failure = source.readFailure()) {
+    std::string message(messages::kDecodeFailed);
+    message += failure->description.value_or(std::string(messages::kUnknownError));
+    message += '\n';
+    return fail(output, message);
+  }
+
+  Report report;
+  report.width = wholePixels(source.naturalSize().width);
+  report.height = wholePixels(source.naturalSize().height);
+  report.fps = static_cast<double>(source.frameRate());
+  report.duration = parameters.end - parameters.start;
+  report.frames = std::move(loop.frames);
+  report.cuts = std::move(loop.cuts);
+
+  // A report holding a number JSON cannot carry is written as nothing.
+  std::string bytes = encodeReport(report).value_or(std::string());
+  if (!output.writeReport(bytes)) return fail(output, messages::kCannotWriteReport);
+  return 0;
+}
+
+int runMain(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  NoVision vision;
+  StandardStreams output;
+  return runAnalysis(arguments, vision, output);
+}
+
+}  // namespace trimbay

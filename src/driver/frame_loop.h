@@ -1,0 +1,26 @@
+// The frame loop: every frame of the range goes through the cut rule; frames
+// due by the sampling schedule are measured for faces and, when due, for text.
+#pragma once
+
+#include <vector>
+
+#include "analysis/vision.h"
+#include "driver/run_parameters.h"
+#include "report/records.h"
+#include "video/frame_source.h"
+
+namespace trimbay {
+
+// Both schedules allow a due time this far after the frame's time.
+constexpr double kDueTolerance = 0.0005;
+
+struct LoopResult {
+  std::vector<Frame> frames;
+  std::vector<double> cuts;
+};
+
+// Pulls frames from `source` until it has none, holding one at a time.
+LoopResult analyseFrames(FrameSource& source, const RunParameters& parameters,
+                         VisionServices& vision);
+
+}  // namespace trimbay

@@ -1,0 +1,40 @@
+// The command line and the run parameters it sets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trimbay {
+
+struct RunParameters {
+  // The process arguments without the program name.
+  std::vector<std::string> args;
+  // Absolute path of the video file.
+  std::string url;
+  double start = 0;
+  double sampleFPS = 6;
+  double textEvery = 0.5;
+  // Set by completeParameters().
+  double end = 0;
+  double decodeLimit = 640;
+};
+
+// The number that follows the first occurrence of `name` in `args`, or nothing
+// when there is none, it is the last element, or what follows is no number.
+std::optional<double> argument(std::string_view name, const std::vector<std::string>& args);
+
+// First phase, before the video is opened. `argv` is the whole process argument
+// list, program name first. Nothing means a wrong invocation: the usage text is
+// then the message.
+std::optional<RunParameters> parseArguments(const std::vector<std::string>& argv);
+
+// Second phase, once the file's duration is known: sets `end` and
+// `decodeLimit`. False means the range is empty ("--end must be after --start").
+bool completeParameters(RunParameters& parameters, double assetDuration);
+
+// `path` made absolute against the current working directory.
+std::string absolutePath(const std::string& path);
+
+}  // namespace trimbay

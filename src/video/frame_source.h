@@ -1,0 +1,33 @@
+// What the analysis loop pulls its pictures from.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "video/picture.h"
+
+namespace trimbay {
+
+struct DecodedFrame {
+  Picture picture;
+  // Presentation time on the file's timeline, in seconds.
+  double presentationTime = 0;
+};
+
+// How reading ended when it did not end well. The description is the
+// decoder's or demuxer's own text, when it gave one.
+struct ReadFailure {
+  std::optional<std::string> description;
+};
+
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  // The next picture of the range, in presentation order, or nothing once the
+  // range is exhausted or reading has failed.
+  virtual std::optional<DecodedFrame> nextFrame() = 0;
+  // Asked once after nextFrame() has returned nothing.
+  virtual std::optional<ReadFailure> readFailure() = 0;
+};
+
+}  // namespace trimbay

@@ -1,0 +1,45 @@
+// A decoded picture in the bi-planar 4:2:0 8-bit video-range layout (NV12):
+// plane 0 is the luma plane, plane 1 holds interleaved Cb/Cr samples at half the
+// width and height. A picture is read-only and cheap to move; it keeps the
+// memory it points into alive for as long as it exists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace trimbay {
+
+// A read-only view of one 8-bit plane. The sample at column x of row y is the
+// byte at base + y × bytesPerRow + x; row 0 is the top row.
+struct PlaneView {
+  const std::uint8_t* base = nullptr;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::int64_t bytesPerRow = 0;
+};
+
+// The luma plane of a picture. Its dimensions are always those of the picture
+// itself, never the size that was asked of the decoder.
+using LumaPlane = PlaneView;
+
+class Picture {
+ public:
+  Picture() = default;
+  Picture(PlaneView luma, PlaneView chroma, std::shared_ptr<const void> storage)
+      : luma_(luma), chroma_(chroma), storage_(std::move(storage)) {}
+
+  const PlaneView& lumaView() const { return luma_; }
+  const PlaneView& chromaView() const { return chroma_; }
+
+ private:
+  PlaneView luma_;
+  PlaneView chroma_;
+  std::shared_ptr<const void> storage_;
+};
+
+// The picture's luma plane, or nothing when the plane has no memory behind it;
+// every user then falls back to a result of its own.
+std::optional<LumaPlane> readLumaPlane(const Picture& picture);
+
+}  // namespace trimbay

@@ -1,0 +1,85 @@
+#include "video/track_loader.h"
+
+#include <optional>
+#include <semaphore>
+#include <system_error>
+#include <thread>
+
+namespace trimbay {
+
+namespace {
+
+av::InputPtr openInput(const std::string& path) {
+  // Only the local file named on the command line may be opened: the input can
+  // not make FFmpeg reach out to the network or another protocol.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  AVFormatContext* raw = nullptr;
+  std::string url = "file:" + path;
+  int rc = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (rc < 0) return nullptr;
+  return av::InputPtr(raw);
+}
+
+int firstVideoStream(const AVFormatContext& input) {
+  for (unsigned i = 0; i < input.nb_streams; ++i) {
+    const AVStream& stream = *input.streams[i];
+    // A cover image is stored as a video stream but is no video track.
+    if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+float nominalFrameRate(const AVStream& stream) {
+  AVRational rate = stream.avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = stream.r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return 0;
+  return static_cast<float>(static_cast<double>(rate.num) / static_cast<double>(rate.den));
+}
+
+void loadTrack(const std::string& path, LoadedTrack& track) {
+  av::InputPtr input = openInput(path);
+  if (!input || avformat_find_stream_info(input.get(), nullptr) < 0) return;
+  int index = firstVideoStream(*input);
+  if (index < 0) return;
+  const AVStream& stream = *input->streams[index];
+  track.streamIndex = index;
+  track.naturalWidth = stream.codecpar->width;
+  track.naturalHeight = stream.codecpar->height;
+  track.frameRate = nominalFrameRate(stream);
+  if (input->duration != AV_NOPTS_VALUE) {
+    track.assetDuration = static_cast<double>(input->duration) * 1.0 / AV_TIME_BASE;
+  }
+  track.input = std::move(input);
+}
+
+}  // namespace
+
+LoadedTrack loadTrackInBackground(const std::string& path) {
+  LoadedTrack track;
+  std::counting_semaphore<1> loaded(0);
+  auto task = [&] {
+    try {
+      loadTrack(path, track);
+    } catch (...) {
+      track = LoadedTrack{};
+    }
+    loaded.release();
+  };
+  std::optional<std::thread> loader;
+  try {
+    loader.emplace(task);
+  } catch (const std::system_error&) {
+    // No thread could be started: load on this one instead.
+    task();
+  }
+  loaded.acquire();
+  if (loader) loader->join();
+  return track;
+}
+
+}  // namespace trimbay

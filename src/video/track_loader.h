@@ -1,0 +1,25 @@
+// Loading a file's first video track and its properties.
+#pragma once
+
+#include <string>
+
+#include "video/av_handles.h"
+
+namespace trimbay {
+
+// What the loader found. A property that could not be loaded keeps its zero.
+struct LoadedTrack {
+  av::InputPtr input;
+  int streamIndex = -1;  // -1: no video track
+  double naturalWidth = 0;
+  double naturalHeight = 0;
+  float frameRate = 0;
+  double assetDuration = 0;
+};
+
+// Opens `path` and loads the track properties one after another on a background
+// thread, while the calling thread waits on a semaphore that the loader signals
+// exactly once, as its last action, on every path.
+LoadedTrack loadTrackInBackground(const std::string& path);
+
+}  // namespace trimbay

@@ -1,0 +1,206 @@
+#include "video/video_source.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "video/av_handles.h"
+#include "video/nv12_scaler.h"
+#include "video/time_range.h"
+#include "video/track_loader.h"
+
+namespace trimbay {
+
+namespace {
+constexpr AVRational kRangeClock{1, TimeRange::kTimescale};
+}  // namespace
+
+struct VideoSource::State {
+  std::string path;
+  LoadedTrack track;
+  DecodeSize decodeSize;
+  TimeRange range;
+
+  av::CodecContextPtr decoder;
+  av::PacketPtr packet;
+  av::FramePtr decoded;
+  std::optional<Nv12Scaler> scaler;
+
+  bool flushed = false;  // the decoder has been told that input ended
+  bool lastPacketDamaged = false;
+  bool finished = false;  // no more frames will be handed out
+  std::optional<ReadFailure> failure;
+
+  const AVStream& stream() const { return *track.input->streams[track.streamIndex]; }
+
+  void fail(std::optional<std::string> description) {
+    failure = ReadFailure{std::move(description)};
+    finished = true;
+  }
+
+  // The decoded picture's verdict against the range.
+  enum class Place { before, inside, after };
+  Place place(std::int64_t timestamp) const {
+    AVRational base = stream().time_base;
+    if (av_compare_ts(timestamp, base, range.start, kRangeClock) < 0) return Place::before;
+    if (av_compare_ts(timestamp, base, range.end(), kRangeClock) >= 0) return Place::after;
+    return Place::inside;
+  }
+
+  double seconds(std::int64_t timestamp) const {
+    AVRational base = stream().time_base;
+    return static_cast<double>(timestamp) * base.num / base.den;
+  }
+
+  // Feeds the decoder one packet of the track; false when reading has ended.
+  bool feedDecoder();
+};
+
+VideoSource::VideoSource() : state_(std::make_unique<State>()) {}
+VideoSource::~VideoSource() = default;
+
+std::optional<Failure> VideoSource::open(const std::string& path) {
+  // The tool's standard error carries its own messages only.
+  av_log_set_level(AV_LOG_QUIET);
+  state_->path = path;
+  state_->track = loadTrackInBackground(path);
+  if (state_->track.streamIndex < 0 || !(state_->track.naturalWidth > 0)) {
+    return Failure{"no video track in " + path};
+  }
+  return std::nullopt;
+}
+
+std::optional<Failure> VideoSource::beginDecoding(double start, double end, double decodeLimit) {
+  State& s = *state_;
+  auto cannotDecode = [&](const std::string& description) {
+    return Failure{"cannot decode " + s.path + ": " + description};
+  };
+
+  auto size = computeDecodeSize(s.track.naturalWidth, s.track.naturalHeight, decodeLimit);
+  // Pictures are at least 2 × 2: the scaler cannot produce an empty one.
+  if (!size || size->width > INT_MAX || size->height > INT_MAX) {
+    return cannotDecode("picture size out of range");
+  }
+  s.decodeSize = *size;
+
+  const AVCodecParameters& parameters = *s.stream().codecpar;
+  const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+  if (codec == nullptr) return cannotDecode(av::errorText(AVERROR_DECODER_NOT_FOUND));
+
+  s.decoder.reset(avcodec_alloc_context3(codec));
+  s.packet.reset(av_packet_alloc());
+  s.decoded.reset(av_frame_alloc());
+  if (!s.decoder || !s.packet || !s.decoded) return Failure{"cannot read " + s.path};
+
+  int rc = avcodec_parameters_to_context(s.decoder.get(), &parameters);
+  if (rc < 0) return cannotDecode(av::errorText(rc));
+  s.decoder->pkt_timebase = s.stream().time_base;
+  s.decoder->thread_count = 0;  // as many as the machine has
+  s.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  rc = avcodec_open2(s.decoder.get(), codec, nullptr);
+  if (rc < 0) return cannotDecode(av::errorText(rc));
+
+  s.scaler.emplace(static_cast<int>(std::max<std::int64_t>(size->width, 2)),
+                   static_cast<int>(std::max<std::int64_t>(size->height, 2)));
+
+  s.range = makeTimeRange(start, end);
+  if (s.range.start > 0) {
+    // Start at the keyframe at or before the range start. If seeking fails the
+    // file is read from its beginning, and the pictures before the start are
+    // passed over below.
+    std::int64_t target =
+        av_rescale_q_rnd(s.range.start, kRangeClock, s.stream().time_base, AV_ROUND_DOWN);
+    av_seek_frame(s.track.input.get(), s.track.streamIndex, target, AVSEEK_FLAG_BACKWARD);
+  }
+  return std::nullopt;
+}
+
+bool VideoSource::State::feedDecoder() {
+  while (true) {
+    int rc = av_read_frame(track.input.get(), packet.get());
+    if (rc == AVERROR_EOF) {
+      if (track.input->pb != nullptr && track.input->pb->error < 0) {
+        fail(av::errorText(track.input->pb->error));
+        return false;
+      }
+      // A file cut short ends in a damaged packet: what the index promised is
+      // not there, so the range cannot be read whole.
+      if (lastPacketDamaged) {
+        fail(av::errorText(AVERROR_INVALIDDATA));
+        return false;
+      }
+      avcodec_send_packet(decoder.get(), nullptr);
+      flushed = true;
+      return true;
+    }
+    if (rc < 0) {
+      fail(av::errorText(rc));
+      return false;
+    }
+    if (packet->stream_index != track.streamIndex) {
+      av_packet_unref(packet.get());
+      continue;
+    }
+    lastPacketDamaged = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+    rc = avcodec_send_packet(decoder.get(), packet.get());
+    av_packet_unref(packet.get());
+    // Damaged data in one packet is concealed by the decoder; anything else
+    // stops reading.
+    if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
+      fail(av::errorText(rc));
+      return false;
+    }
+    return true;
+  }
+}
+
+std::optional<DecodedFrame> VideoSource::nextFrame() {
+  State& s = *state_;
+  while (!s.finished && s.decoder) {
+    int rc = avcodec_receive_frame(s.decoder.get(), s.decoded.get());
+    if (rc == AVERROR(EAGAIN)) {
+      if (s.flushed || !s.feedDecoder()) s.finished = true;
+      continue;
+    }
+    if (rc == AVERROR_EOF) {
+      s.finished = true;
+      break;
+    }
+    if (rc == AVERROR_INVALIDDATA) continue;
+    if (rc < 0) {
+      s.fail(av::errorText(rc));
+      break;
+    }
+
+    std::int64_t timestamp = s.decoded->best_effort_timestamp;
+    State::Place place = timestamp == AV_NOPTS_VALUE ? State::Place::before : s.place(timestamp);
+    if (place == State::Place::after) {
+      // Pictures come in presentation order: the range is complete.
+      av_frame_unref(s.decoded.get());
+      s.finished = true;
+      break;
+    }
+    if (place == State::Place::before) {
+      av_frame_unref(s.decoded.get());
+      continue;
+    }
+    std::optional<Picture> picture = s.scaler->scale(*s.decoded);
+    av_frame_unref(s.decoded.get());
+    if (!picture) {
+      s.fail("cannot convert picture");
+      break;
+    }
+    return DecodedFrame{std::move(*picture), s.seconds(timestamp)};
+  }
+  return std::nullopt;
+}
+
+std::optional<ReadFailure> VideoSource::readFailure() { return state_->failure; }
+
+NaturalSize VideoSource::naturalSize() const {
+  return {state_->track.naturalWidth, state_->track.naturalHeight};
+}
+float VideoSource::frameRate() const { return state_->track.frameRate; }
+double VideoSource::assetDuration() const { return state_->track.assetDuration; }
+DecodeSize VideoSource::decodeSize() const { return state_->decodeSize; }
+
+}  // namespace trimbay

@@ -1,0 +1,52 @@
+// The video source: opens a file, loads its first video track's properties on a
+// background task, and decodes one time range of it into NV12 pictures at a
+// reduced size, one picture at a time.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "video/decode_size.h"
+#include "video/failure.h"
+#include "video/frame_source.h"
+
+namespace trimbay {
+
+struct NaturalSize {
+  double width = 0;
+  double height = 0;
+};
+
+class VideoSource final : public FrameSource {
+ public:
+  VideoSource();
+  ~VideoSource() override;
+  VideoSource(const VideoSource&) = delete;
+  VideoSource& operator=(const VideoSource&) = delete;
+
+  // Opens `path` (an absolute file path) and loads the first video track, its
+  // natural size, its nominal frame rate and the file's duration. A property
+  // that cannot be loaded stays 0. Fails with "no video track in <path>" when
+  // there is no video track or its width is not above 0.
+  std::optional<Failure> open(const std::string& path);
+
+  // Sets up decoding of [start, end) at the decode size for `decodeLimit`.
+  // Fails with "cannot read <path>" or "cannot decode <path>: <description>".
+  std::optional<Failure> beginDecoding(double start, double end, double decodeLimit);
+
+  std::optional<DecodedFrame> nextFrame() override;
+  std::optional<ReadFailure> readFailure() override;
+
+  NaturalSize naturalSize() const;
+  float frameRate() const;
+  double assetDuration() const;
+  // Valid once beginDecoding() has succeeded.
+  DecodeSize decodeSize() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace trimbay

@@ -1,0 +1,169 @@
+// The tool as its users run it: the built binary on clips made by the fixture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "support/report_text.h"
+#include "support/tool_runner.h"
+
+namespace trimbay {
+namespace {
+
+using test::clip;
+using test::runTool;
+using test::ToolRun;
+
+void expectReport(const ToolRun& run) {
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.err);
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ('{', run.out.front());
+  EXPECT_EQ('}', run.out.back());  // no line feed after the document
+}
+
+void expectMessage(const ToolRun& run, const std::string& message) {
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ(message, run.err);
+}
+
+// Times of frames first, first + step, ... below `count` at 30 fps, rounded.
+std::vector<double> at30(int first, int count, int step) {
+  std::vector<double> t;
+  for (int i = first; i < count; i += step) t.push_back(std::round(i / 30.0 * 1000) / 1000);
+  return t;
+}
+
+TEST(Tool, CutsAndSampledFramesOfALosslessClip) {
+  ToolRun run = runTool({"faces", clip("cuts.mp4")});
+  expectReport(run);
+  // Hard cuts at frames 31 and 121; the one-second cross-fade between them is
+  // no cut.
+  EXPECT_EQ((std::vector<double>{1.033, 4.033}), test::cutTimes(run.out));
+  // Every fifth frame, and the frame at the first cut, one after a sample.
+  std::vector<double> expected = at30(0, 31, 5);
+  std::vector<double> rest = at30(31, 151, 5);
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  EXPECT_EQ(expected, test::sampledTimes(run.out));
+  EXPECT_EQ(640, test::topNumber(run.out, "width"));
+  EXPECT_EQ(360, test::topNumber(run.out, "height"));
+  EXPECT_EQ(30, test::topNumber(run.out, "fps"));
+  EXPECT_EQ(std::string::npos, run.out.find("\"faces\":[{"));  // no face engine yet
+}
+
+TEST(Tool, TextScheduleAndFrameRateAt25Fps) {
+  ToolRun run = runTool({"faces", clip("grey25.mp4")});
+  expectReport(run);
+  EXPECT_EQ(25, test::topNumber(run.out, "fps"));
+  EXPECT_EQ(2, test::topNumber(run.out, "duration"));
+  std::vector<double> sampled = test::sampledTimes(run.out);
+  ASSERT_EQ(10u, sampled.size());  // five a second, not six
+  EXPECT_EQ(0.2, sampled[1]);
+  EXPECT_EQ((std::vector<double>{0, 0.6, 1.2, 1.8}), test::textTimes(run.out));
+
+  ToolRun noText = runTool({"faces", clip("grey25.mp4"), "--text-every", "0"});
+  expectReport(noText);
+  EXPECT_EQ(std::string::npos, noText.out.find("\"text\""));
+}
+
+TEST(Tool, RangeOptions) {
+  // The range 2 s to 4.5 s holds the second cut at 4.033 s: 2.033 from start.
+  ToolRun run = runTool({"faces", clip("cuts.mp4"), "--start", "2", "--end", "4.5", "--fps", "2"});
+  expectReport(run);
+  EXPECT_EQ(2.5, test::topNumber(run.out, "duration"));
+  EXPECT_EQ(std::vector<double>{2.033}, test::cutTimes(run.out));
+  EXPECT_EQ((std::vector<double>{0, 0.5, 1, 1.5, 2, 2.033}), test::sampledTimes(run.out));
+
+  // An end past the file is capped at its duration.
+  ToolRun capped = runTool({"faces", clip("grey25.mp4"), "--start", "1.5", "--end", "1e9"});
+  expectReport(capped);
+  EXPECT_EQ(0.5, test::topNumber(capped.out, "duration"));
+
+  // A negative start shifts every time.
+  ToolRun early = runTool({"faces", clip("grey25.mp4"), "--start", "-2", "--end", "1"});
+  expectReport(early);
+  EXPECT_EQ(3, test::topNumber(early.out, "duration"));
+  EXPECT_EQ(2, test::sampledTimes(early.out).front());
+
+  // A range beyond the last frame yields no frames but a full report.
+  ToolRun none = runTool({"faces", clip("grey25.mp4"), "--start", "1.99", "--end", "2"});
+  expectReport(none);
+  EXPECT_NE(std::string::npos, none.out.find("\"frames\":[],\"cuts\":[]}"));
+}
+
+TEST(Tool, WrongInvocations) {
+  const std::string usage = "usage: trimbay-vision faces <video> --start <s> --end <s> [--fps 6]\n";
+  const std::string range = "--end must be after --start\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, usage},
+      {{"faces"}, usage},
+      {{"Faces", clip("cuts.mp4")}, usage},
+      {{"faces", clip("cuts.mp4"), "--start", "5", "--end", "5"}, range},
+      {{"faces", clip("grey25.mp4"), "--start", "90"}, range},
+      {{"faces", clip("grey25.mp4"), "--start", "nan"}, range},
+      {{"faces", clip("grey25.mp4"), "--start", "1e308", "--end", "-1e308"}, range},
+      // The track test comes before the range test.
+      {{"faces", clip("audio.m4a"), "--start", "5", "--end", "1"},
+       "no video track in " + clip("audio.m4a") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    expectMessage(runTool(c.args), c.message);
+  }
+}
+
+TEST(Tool, BadFiles) {
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing.mp4", "no video track in " + clip("missing.mp4") + "\n"},
+      {"folder.mp4", "no video track in " + clip("folder.mp4") + "\n"},
+      {"text.mp4", "no video track in " + clip("text.mp4") + "\n"},
+      {"audio.m4a", "no video track in " + clip("audio.m4a") + "\n"},
+      {"empty.mp4", "no video track in " + clip("empty.mp4") + "\n"},
+      {"no-index.mp4", "no video track in " + clip("no-index.mp4") + "\n"},
+      {"truncated.mp4", "decode failed: Invalid data found when processing input\n"},
+      {"odd path ü/missing é.mp4", "no video track in " + clip("odd path ü/missing é.mp4") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    expectMessage(runTool({"faces", clip(c.file)}), c.message);
+  }
+}
+
+TEST(Tool, PathsWithSpacesNonAsciiAndRelativeParts) {
+  expectReport(runTool({"faces", clip("odd path ü/clip é 1.mp4")}));
+
+  // A relative path is resolved against the working directory, and messages
+  // show it absolute.
+  ToolRun relative = runTool({"faces", "odd path ü/clip é 1.mp4"}, TRIMBAY_CLIP_DIR);
+  expectReport(relative);
+  ToolRun missing = runTool({"faces", "odd path ü/none.mp4"}, TRIMBAY_CLIP_DIR);
+  expectMessage(missing, "no video track in " + clip("odd path ü/none.mp4") + "\n");
+}
+
+TEST(Tool, FullHdClipReportsItsNaturalSize) {
+  ToolRun run = runTool({"faces", clip("hd.mp4"), "--width", "10000"});
+  expectReport(run);
+  EXPECT_EQ(1920, test::topNumber(run.out, "width"));
+  EXPECT_EQ(1080, test::topNumber(run.out, "height"));
+}
+
+TEST(Tool, ReportThatCannotBeEncodedIsEmptyWithStatusZero) {
+  // An infinite start is accepted by the range check, and makes the duration
+  // infinite.
+  ToolRun run = runTool({"faces", clip("grey25.mp4"), "--start", "-inf", "--end", "1"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ("", run.err);
+}
+
+}  // namespace
+}  // namespace trimbay

@@ -1,0 +1,160 @@
+#include "report/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "report/report_encoding.h"
+#include "report/round_thousandths.h"
+
+namespace trimbay {
+namespace {
+
+std::string numberText(double value) {
+  JsonWriter writer;
+  writer.number(value);
+  return writer.failed() ? "<failed>" : writer.text();
+}
+
+std::string stringText(std::string_view value) {
+  JsonWriter writer;
+  writer.string(value);
+  return writer.text();
+}
+
+TEST(RoundThousandths, HalvesGoAwayFromZero) {
+  struct Case {
+    double in, out;
+  };
+  const Case cases[] = {
+      {0.0625, 0.063}, {-0.0625, -0.063}, {0.0624, 0.062}, {1.0 / 6, 0.167},
+      {2.0625, 2.063}, {1.0004, 1.0},     {2, 2},          {12345.6785, 12345.679},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(c.out, roundThousandths(c.in));
+  }
+  EXPECT_TRUE(std::signbit(roundThousandths(-0.0003)));
+  EXPECT_TRUE(std::isnan(roundThousandths(NAN)));
+  EXPECT_EQ(INFINITY, roundThousandths(INFINITY));
+}
+
+TEST(JsonWriter, NumbersInShortestRoundTripForm) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {25, "25"},
+      {2, "2"},
+      {0, "0"},
+      {-0.0, "-0"},
+      {0.063, "0.063"},
+      {1.1, "1.1"},
+      {static_cast<double>(29.97f), "29.969999313354492"},
+      {static_cast<double>(0.9f), "0.8999999761581421"},
+      {1.0 / 3, "0.3333333333333333"},
+      {-2.5, "-2.5"},
+      {1e-7, "1e-07"},
+      {1e22, "1e+22"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.text, numberText(c.value));
+  }
+  EXPECT_EQ("<failed>", numberText(NAN));
+  EXPECT_EQ("<failed>", numberText(INFINITY));
+  EXPECT_EQ("<failed>", numberText(-INFINITY));
+}
+
+TEST(JsonWriter, StringEscapes) {
+  struct Case {
+    std::string value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"plain", R"("plain")"},
+      {"say \"hi\"", R"("say \"hi\"")"},
+      {"back\\slash", R"("back\\slash")"},
+      {"a/b", R"("a\/b")"},
+      {"tab\tnew\nline\rfeed\fbell\b", R"("tab\tnew\nline\rfeed\fbell\b")"},
+      {std::string("nul\0x\x1f", 6), R"("nul\u0000x\u001f")"},
+      {"\x7f", "\"\x7f\""},
+      {"Café ü 日本 😀", "\"Café ü 日本 😀\""},
+      {"e\xCC\x81", "\"e\xCC\x81\""},
+      {"", R"("")"},
+      // Malformed UTF-8 cannot reach the output as it is.
+      {"bad \xff end", "\"bad \xEF\xBF\xBD end\""},
+      {"cut \xE6\x97", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.text, stringText(c.value));
+  }
+}
+
+Report sampleReport() {
+  Report report;
+  report.width = 1920;
+  report.height = 1080;
+  report.fps = static_cast<double>(29.97f);
+  report.duration = 4;
+  Frame first{0, {}, std::vector<TextLine>{}};
+  Face face{0.25, 0.1, 0.2, 0.3, 0.5, 0.125, 0.122, 0.878, static_cast<double>(0.9f)};
+  TextLine line{0.063, 0, 0.5, 0.05, "Hello \"world\" / ok"};
+  Frame second{0.167, {face}, std::vector<TextLine>{line}};
+  Frame third{0.333, {}, std::nullopt};
+  report.frames = {first, second, third};
+  report.cuts = {2.063};
+  return report;
+}
+
+TEST(ReportEncoding, WholeDocumentInTableOrder) {
+  EXPECT_EQ(R"({"width":1920,"height":1080,"fps":29.969999313354492,"duration":4,"frames":[)"
+            R"({"t":0,"faces":[],"text":[]},)"
+            R"({"t":0.167,"faces":[{"x":0.25,"y":0.1,"w":0.2,"h":0.3,"mouth":0.5,"lip":0.125,)"
+            R"("top":0.122,"bottom":0.878,"conf":0.8999999761581421}],)"
+            R"("text":[{"x":0.063,"y":0,"w":0.5,"h":0.05,"s":"Hello \"world\" \/ ok"}]},)"
+            R"({"t":0.333,"faces":[]}],"cuts":[2.063]})",
+            encodeReport(sampleReport()));
+}
+
+TEST(ReportEncoding, EmptyReportHasSixMembers) {
+  Report report;
+  report.width = 640;
+  report.height = 360;
+  report.fps = 25;
+  report.duration = 0.5;
+  EXPECT_EQ(R"({"width":640,"height":360,"fps":25,"duration":0.5,"frames":[],"cuts":[]})",
+            encodeReport(report));
+  report.frames.push_back(Frame{0, {}, std::nullopt});
+  EXPECT_EQ(
+      R"({"width":640,"height":360,"fps":25,"duration":0.5,"frames":[{"t":0,"faces":[]}],"cuts":[]})",
+      encodeReport(report));
+}
+
+TEST(ReportEncoding, ANumberJsonCannotCarryFailsTheWholeDocument) {
+  const std::pair<const char*, void (*)(Report&, double)> places[] = {
+      {"fps", [](Report& r, double v) { r.fps = v; }},
+      {"duration", [](Report& r, double v) { r.duration = v; }},
+      {"cut", [](Report& r, double v) { r.cuts.push_back(v); }},
+      {"frame t", [](Report& r, double v) { r.frames[2].t = v; }},
+      {"face conf", [](Report& r, double v) { r.frames[1].faces[0].conf = v; }},
+      {"face mouth", [](Report& r, double v) { r.frames[1].faces[0].mouth = v; }},
+      {"text h", [](Report& r, double v) { (*r.frames[1].text)[0].h = v; }},
+  };
+  for (const auto& [name, set] : places) {
+    for (double bad : {NAN, INFINITY, -INFINITY}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(bad));
+      Report report = sampleReport();
+      set(report, bad);
+      EXPECT_EQ(std::nullopt, encodeReport(report));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trimbay

@@ -1,0 +1,173 @@
+#include "video/video_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/tool_runner.h"
+
+namespace trimbay {
+namespace {
+
+using test::clip;
+
+struct Decoded {
+  std::vector<double> times;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
+// Opens `name`, decodes [start, end) and collects the frames' times and the
+// size of the last picture.
+Decoded decode(const std::string& name, double start, double end, double limit = 640) {
+  VideoSource source;
+  Decoded decoded;
+  EXPECT_FALSE(source.open(clip(name)));
+  EXPECT_FALSE(source.beginDecoding(start, end, limit));
+  while (std::optional<DecodedFrame> frame = source.nextFrame()) {
+    decoded.times.push_back(frame->presentationTime);
+    std::optional<LumaPlane> plane = readLumaPlane(frame->picture);
+    EXPECT_TRUE(plane);
+    if (plane) {
+      decoded.width = plane->width;
+      decoded.height = plane->height;
+    }
+  }
+  EXPECT_FALSE(source.readFailure());
+  return decoded;
+}
+
+TEST(VideoSource, LoadsTrackProperties) {
+  struct Case {
+    const char* name;
+    double width, height;
+    float fps;
+    double duration;
+  };
+  const Case cases[] = {
+      {"cuts.mp4", 640, 360, 30, 5.034},
+      {"grey25.mp4", 320, 240, 25, 2},
+      {"hd.mp4", 1920, 1080, 30, 1},
+      {"ntsc.mp4", 640, 360, static_cast<float>(30000.0 / 1001.0), 6.006},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoSource source;
+    ASSERT_FALSE(source.open(clip(c.name)));
+    EXPECT_EQ(c.width, source.naturalSize().width);
+    EXPECT_EQ(c.height, source.naturalSize().height);
+    EXPECT_EQ(c.fps, source.frameRate());
+    EXPECT_NEAR(c.duration, source.assetDuration(), 0.0015);
+  }
+}
+
+TEST(VideoSource, NoVideoTrackMessages) {
+  for (const char* name :
+       {"audio.m4a", "text.mp4", "empty.mp4", "folder.mp4", "no-index.mp4", "missing.mp4"}) {
+    SCOPED_TRACE(name);
+    VideoSource source;
+    std::optional<Failure> failure = source.open(clip(name));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ("no video track in " + clip(name), failure->message);
+  }
+}
+
+TEST(VideoSource, DecodesAtTheDecodeSizeInNv12) {
+  struct Case {
+    const char* name;
+    double limit;
+    std::int64_t width, height;
+  };
+  const Case cases[] = {
+      {"hd.mp4", 640, 640, 360},
+      {"hd.mp4", 1000, 1000, 562},
+      {"portrait.mp4", 640, 640, 1138},
+      {"grey25.mp4", 640, 320, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+    Decoded decoded = decode(c.name, 0, 0.2, c.limit);
+    ASSERT_FALSE(decoded.times.empty());
+    EXPECT_EQ(c.width, decoded.width);
+    EXPECT_EQ(c.height, decoded.height);
+  }
+}
+
+TEST(VideoSource, PicturesCarryTheExactLumaAndNeutralChroma) {
+  VideoSource source;
+  ASSERT_FALSE(source.open(clip("grey25.mp4")));
+  ASSERT_FALSE(source.beginDecoding(0, 1, 640));
+  std::optional<DecodedFrame> frame = source.nextFrame();
+  ASSERT_TRUE(frame);
+  const PlaneView& luma = frame->picture.lumaView();
+  const PlaneView& chroma = frame->picture.chromaView();
+  ASSERT_EQ(320, luma.width);
+  ASSERT_EQ(240, luma.height);
+  ASSERT_GE(luma.bytesPerRow, 320);
+  EXPECT_EQ(160, chroma.width);
+  EXPECT_EQ(120, chroma.height);
+  for (std::int64_t y = 0; y < luma.height; ++y) {
+    for (std::int64_t x = 0; x < luma.width; ++x) {
+      ASSERT_EQ(100, luma.base[y * luma.bytesPerRow + x]) << x << "," << y;
+    }
+  }
+  for (std::int64_t y = 0; y < chroma.height; ++y) {
+    for (std::int64_t x = 0; x < 2 * chroma.width; ++x) {
+      ASSERT_EQ(128, chroma.base[y * chroma.bytesPerRow + x]) << x << "," << y;
+    }
+  }
+}
+
+TEST(VideoSource, DeliversExactlyTheRoundedRange) {
+  // 30000/1001 fps with B-frames and a keyframe a second: the range starts
+  // mid-GOP and ends between two frames.
+  const double frame = 1001.0 / 30000.0;
+  Decoded decoded = decode("ntsc.mp4", 2.5, 3.5);
+  ASSERT_FALSE(decoded.times.empty());
+  // First frame at or after 2.5 s (frame 75 at 2.5025), last one before 3.5 s.
+  EXPECT_NEAR(75 * frame, decoded.times.front(), 1e-6);
+  EXPECT_NEAR(104 * frame, decoded.times.back(), 1e-6);
+  EXPECT_EQ(30u, decoded.times.size());
+  for (std::size_t i = 1; i < decoded.times.size(); ++i) {
+    EXPECT_LT(decoded.times[i - 1], decoded.times[i]);
+  }
+}
+
+TEST(VideoSource, RangeEndIsExcludedOnTheSixHundredthClock) {
+  // 25 fps: frame 10 lies at exactly 0.4 s, the end of the range.
+  Decoded decoded = decode("grey25.mp4", 0, 0.4);
+  ASSERT_EQ(10u, decoded.times.size());
+  EXPECT_DOUBLE_EQ(0.36, decoded.times.back());
+  // An end less than half a tick past 0.4 s rounds down to it.
+  EXPECT_EQ(10u, decode("grey25.mp4", 0, 0.4008).times.size());
+  EXPECT_EQ(11u, decode("grey25.mp4", 0, 0.4009).times.size());
+}
+
+TEST(VideoSource, NegativeStartReadsFromTheBeginning) {
+  Decoded decoded = decode("grey25.mp4", -1, 0.2);
+  ASSERT_EQ(5u, decoded.times.size());
+  EXPECT_EQ(0, decoded.times.front());
+}
+
+TEST(VideoSource, TruncatedFileFailsReading) {
+  VideoSource source;
+  ASSERT_FALSE(source.open(clip("truncated.mp4")));
+  ASSERT_FALSE(source.beginDecoding(0, source.assetDuration(), 640));
+  int frames = 0;
+  while (source.nextFrame()) ++frames;
+  EXPECT_GT(frames, 0);
+  std::optional<ReadFailure> failure = source.readFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ("Invalid data found when processing input", failure->description);
+
+  // The part before the damage reads whole.
+  VideoSource early;
+  ASSERT_FALSE(early.open(clip("truncated.mp4")));
+  ASSERT_FALSE(early.beginDecoding(0, 1, 640));
+  while (early.nextFrame()) {
+  }
+  EXPECT_FALSE(early.readFailure());
+}
+
+}  // namespace
+}  // namespace trimbay
