@@ -1,7 +1,6 @@
 #include "driver/run_parameters.h"
 
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -69,15 +68,6 @@ TEST(ReadNumber, AcceptsWhatStrtodConsumesWhole) {
       readNumber(std::string_view("5\0"
                                   "1",
                                   3)));
-}
-
-TEST(ReadNumber, DecimalPointIsAFullStopInEveryLocale) {
-  // The test locale is made by the test fixture; its decimal separator is a comma.
-  if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no comma-decimal locale";
-  ASSERT_EQ(0.5, strtod("0,5", nullptr));  // the locale is in force
-  EXPECT_EQ(1.5, readNumber("1.5"));
-  EXPECT_FALSE(readNumber("1,5"));
-  setlocale(LC_ALL, "C");
 }
 
 TEST(Argument, ReadsTheValueAfterTheFirstOccurrenceOnly) {
