@@ -152,6 +152,10 @@ TEST(ParseArguments, KeepsArgumentsAndMakesThePathAbsolute) {
   p = parseArguments({"x", "faces", "/data/my clip ü.mp4"});
   ASSERT_TRUE(p);
   EXPECT_EQ("/data/my clip ü.mp4", p->url);
+
+  p = parseArguments({"x", "faces", ""});  // an empty path names the working directory
+  ASSERT_TRUE(p);
+  EXPECT_EQ(cwd, p->url);
 }
 
 TEST(CompleteParameters, EndWidthAndTheRangeCheck) {
