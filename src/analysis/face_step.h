@@ -20,4 +20,8 @@ struct FaceStepResult {
 // error: the frame then lists the faces the request holds, none meaning none.
 FaceStepResult measureFaces(const Picture& picture, VisionServices& vision);
 
+// The record of one detected face: its box turned to a top-left origin, the
+// mouth measures, the picture band (rounded to thousandths) and the confidence.
+Face faceRecord(const Picture& picture, const FaceObservation& observation);
+
 }  // namespace trimbay

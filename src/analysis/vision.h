@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "video/failure.h"
 #include "video/picture.h"
 
 namespace trimbay {
@@ -87,6 +88,9 @@ class VisionServices {
  public:
   virtual ~VisionServices() = default;
   virtual std::unique_ptr<FrameHandler> makeHandler(const Picture& picture) = 0;
+  // A fault of the installation found while working (a model that could not
+  // be read), as opposed to a request that failed on one frame.
+  virtual std::optional<Failure> fault() const { return std::nullopt; }
 };
 
 }  // namespace trimbay

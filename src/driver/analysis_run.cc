@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/no_vision.h"
+#include "analysis/face_engine.h"
+#include "analysis/model_paths.h"
 #include "driver/frame_loop.h"
 #include "driver/messages.h"
 #include "driver/run_parameters.h"
@@ -31,10 +32,14 @@ std::int64_t wholePixels(double size) {
 
 }  // namespace
 
-int runAnalysis(const std::vector<std::string>& argv, VisionServices& vision, Output& output) {
+int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeVision,
+                Output& output) {
   std::optional<RunParameters> parsed = parseArguments(argv);
   if (!parsed) return fail(output, messages::kUsage);
   RunParameters& parameters = *parsed;
+
+  Expected<std::unique_ptr<VisionServices>> vision = makeVision();
+  if (!vision) return fail(output, vision.failure());
 
   VideoSource source;
   if (auto failure = source.open(parameters.url)) return fail(output, *failure);
@@ -46,7 +51,9 @@ int runAnalysis(const std::vector<std::string>& argv, VisionServices& vision, Ou
     return fail(output, *failure);
   }
 
-  LoopResult loop = analyseFrames(source, parameters, vision);
+  LoopResult loop = analyseFrames(source, parameters, **vision);
+
+  if (std::optional<Failure> fault = (*vision)->fault()) return fail(output, *fault);
 
   if (std::optional<ReadFailure> failure = source.readFailure()) {
     std::string message(messages::kDecodeFailed);
@@ -71,9 +78,15 @@ int runAnalysis(const std::vector<std::string>& argv, VisionServices& vision, Ou
 
 int runMain(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
-  NoVision vision;
   StandardStreams output;
-  return runAnalysis(arguments, vision, output);
+  return runAnalysis(
+      arguments,
+      []() -> Expected<std::unique_ptr<VisionServices>> {
+        Expected<std::unique_ptr<FaceEngine>> engine = FaceEngine::create(installedModelPaths());
+        if (!engine) return engine.failure();
+        return std::unique_ptr<VisionServices>(std::move(*engine));
+      },
+      output);
 }
 
 }  // namespace trimbay

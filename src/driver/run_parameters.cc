@@ -29,8 +29,8 @@ std::optional<double> argument(std::string_view name, const std::vector<std::str
 std::string absolutePath(const std::string& path) {
   std::error_code error;
   // An empty path names the working directory itself.
-  std::filesystem::path absolute = path.empty() ? std::filesystem::current_path(error)
-                                                : std::filesystem::absolute(path, error);
+  std::filesystem::path absolute =
+      path.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(path, error);
   return error ? path : absolute.string();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace trimbay {
 
@@ -8,6 +10,27 @@ namespace trimbay {
 // complete text for the user, without a trailing line feed.
 struct Failure {
   std::string message;
+};
+
+// A value, or the failure that prevented it.
+template <typename T>
+class Expected {
+ public:
+  Expected(T value) : content_(std::move(value)) {}
+  Expected(Failure failure) : content_(std::move(failure)) {}
+
+  bool ok() const { return content_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() { return std::get<0>(content_); }
+  const T& value() const { return std::get<0>(content_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  const Failure& failure() const { return std::get<1>(content_); }
+
+ private:
+  std::variant<T, Failure> content_;
 };
 
 }  // namespace trimbay

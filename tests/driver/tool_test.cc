@@ -49,7 +49,6 @@ TEST(Tool, CutsAndSampledFramesOfALosslessClip) {
   EXPECT_EQ(640, test::topNumber(run.out, "width"));
   EXPECT_EQ(360, test::topNumber(run.out, "height"));
   EXPECT_EQ(30, test::topNumber(run.out, "fps"));
-  EXPECT_EQ(std::string::npos, run.out.find("\"faces\":[{"));  // no face engine yet
 }
 
 TEST(Tool, TextScheduleAndFrameRateAt25Fps) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace trimbay {
+
+// Where the engines' files are.
+struct ModelPaths {
+  std::string runtimeLibrary;
+  std::string faceDetector;
+  std::string landmarks;
+};
+
+// The files installed with the executable: their places relative to it are
+// fixed at build time, so a build tree and an installed tree both work.
+ModelPaths installedModelPaths();
+
+}  // namespace trimbay
