@@ -18,8 +18,10 @@ std::filesystem::path executableFolder() {
 ModelPaths installedModelPaths() {
   const std::filesystem::path folder = executableFolder();
   return {
-      (folder / TRIMBAY_LIBRARY_FOLDER / "libonnxruntime.so.1").string(),
-      (folder / TRIMBAY_MODEL_FOLDER / "face_detection_back_256x256.onnx").string(),
+      (folder / TRIMBAY_LIBRARY_FOLDER / "libonnxruntime.so.1").lexically_normal().string(),
+      (folder / TRIMBAY_MODEL_FOLDER / "face_detection_back_256x256.onnx")
+          .lexically_normal()
+          .string(),
       TRIMBAY_LANDMARK_MODEL,
   };
 }

@@ -32,6 +32,26 @@ std::vector<double> cutTimes(const std::string& report) {
   return numbersAfter(match[1].str(), std::regex(R"re((-?[0-9.e+-]+))re"));
 }
 
+std::vector<FaceText> firstFrameFaces(const std::string& report) {
+  std::smatch frame;
+  if (!std::regex_search(report, frame, std::regex(R"re(\{"t":[^,]*,"faces":\[([^\]]*)\])re"))) {
+    return {};
+  }
+  const std::string number = R"re((-?[0-9.e+-]+))re";
+  const std::regex face("\\{\"x\":" + number + ",\"y\":" + number + ",\"w\":" + number +
+                        ",\"h\":" + number + ",\"mouth\":" + number + ",\"lip\":" + number +
+                        ",\"top\":" + number + ",\"bottom\":" + number + ",\"conf\":" + number +
+                        "\\}");
+  std::vector<FaceText> faces;
+  const std::string list = frame[1].str();
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), face); it != std::sregex_iterator();
+       ++it) {
+    auto v = [&](int i) { return std::stod((*it)[i].str()); };
+    faces.push_back({v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9)});
+  }
+  return faces;
+}
+
 double topNumber(const std::string& report, const std::string& key) {
   std::smatch match;
   if (!std::regex_search(report, match, std::regex("\"" + key + R"re(":(-?[0-9.e+-]+))re"))) {

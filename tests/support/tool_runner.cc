@@ -15,6 +15,11 @@ namespace trimbay::test {
 std::string clip(const std::string& name) { return std::string(TRIMBAY_CLIP_DIR) + "/" + name; }
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workingDirectory) {
+  return runProgram(TRIMBAY_TOOL_PATH, args, workingDirectory);
+}
+
+ToolRun runProgram(const std::string& path, const std::vector<std::string>& args,
+                   const std::string& workingDirectory) {
   ToolRun run;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
@@ -29,7 +34,7 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& working
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   }
 
-  std::string program = TRIMBAY_TOOL_PATH;
+  std::string program = path;
   std::vector<char*> argv{program.data()};
   std::vector<std::string> copies = args;
   for (std::string& a : copies) argv.push_back(a.data());

@@ -15,6 +15,9 @@ struct ToolRun {
 // Runs the tool with `args` (without the program name), in `workingDirectory`
 // when one is given.
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workingDirectory = "");
+// The same with another program.
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& workingDirectory = "");
 
 // The path of a clip made by the test fixture.
 std::string clip(const std::string& name);
