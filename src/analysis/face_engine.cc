@@ -68,6 +68,16 @@ std::unique_ptr<FrameHandler> FaceEngine::makeHandler(const Picture& picture) {
 }
 
 bool FaceEngine::detectFaces(const Picture& picture, std::vector<FaceObservation>& faces) {
+  // Whatever OpenCV or dlib throws fails this frame's request, and only it.
+  try {
+    return detectFacesOrThrow(picture, faces);
+  } catch (const std::exception&) {
+    faces.clear();
+    return false;
+  }
+}
+
+bool FaceEngine::detectFacesOrThrow(const Picture& picture, std::vector<FaceObservation>& faces) {
   if (!convertToRgb(picture, rgb_)) return false;
   Expected<std::vector<ScoredBox>> boxes = detector_.detect(rgb_);
   if (!boxes) return false;

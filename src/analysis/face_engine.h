@@ -30,6 +30,7 @@ class FaceEngine final : public VisionServices {
  private:
   FaceEngine(FaceDetector detector, std::shared_future<Expected<LipLandmarks>> landmarks)
       : detector_(std::move(detector)), landmarks_(std::move(landmarks)) {}
+  bool detectFacesOrThrow(const Picture& picture, std::vector<FaceObservation>& faces);
 
   FaceDetector detector_;
   std::shared_future<Expected<LipLandmarks>> landmarks_;
