@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/face_engine.h"
+#include "analysis/vision_engine.h"
 #include "analysis/face_step.h"
 #include "video/video_source.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--width") width = std::stod(argv[i + 1]);
     if (std::string(argv[i]) == "--fps") fps = std::stod(argv[i + 1]);
   }
-  Expected<std::unique_ptr<FaceEngine>> engine = FaceEngine::create(installedModelPaths());
+  Expected<std::unique_ptr<VisionEngine>> engine = VisionEngine::create(installedModelPaths());
   if (!engine) {
     std::fprintf(stderr, "%s\n", engine.failure().message.c_str());
     return 1;

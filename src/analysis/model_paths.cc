@@ -17,12 +17,15 @@ std::filesystem::path executableFolder() {
 
 ModelPaths installedModelPaths() {
   const std::filesystem::path folder = executableFolder();
+  auto at = [&](const std::filesystem::path& place) { return place.lexically_normal().string(); };
+  const std::filesystem::path models = folder / TRIMBAY_MODEL_FOLDER;
   return {
-      (folder / TRIMBAY_LIBRARY_FOLDER / "libonnxruntime.so.1").lexically_normal().string(),
-      (folder / TRIMBAY_MODEL_FOLDER / "face_detection_back_256x256.onnx")
-          .lexically_normal()
-          .string(),
+      at(folder / TRIMBAY_LIBRARY_FOLDER / "libonnxruntime.so.1"),
+      at(models / "face_detection_back_256x256.onnx"),
       TRIMBAY_LANDMARK_MODEL,
+      at(models / "text_detection.onnx"),
+      at(models / "text_recognition.onnx"),
+      at(models / "text_recognition_keys.txt"),
   };
 }
 

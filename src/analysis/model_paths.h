@@ -9,6 +9,9 @@ struct ModelPaths {
   std::string runtimeLibrary;
   std::string faceDetector;
   std::string landmarks;
+  std::string textDetector;
+  std::string textRecognizer;
+  std::string textKeys;
 };
 
 // The files installed with the executable: their places relative to it are

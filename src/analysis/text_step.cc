@@ -1,17 +1,42 @@
 #include "analysis/text_step.h"
 
+#include "analysis/grapheme_cut.h"
+#include "report/round_thousandths.h"
+
 namespace trimbay {
+
+namespace {
+constexpr float kMinimumTextHeight = 0.012f;
+constexpr float kMinimumConfidence = 0.3f;
+constexpr std::size_t kLongestText = 80;
+}  // namespace
+
+std::optional<TextLine> textLine(const TextObservation& observation) {
+  if (observation.candidates.empty()) return std::nullopt;
+  const RecognizedText& best = observation.candidates.front();
+  // A NaN confidence fails the comparison and is left out too.
+  if (!(best.confidence >= kMinimumConfidence)) return std::nullopt;
+  const NormalizedRect& box = observation.boundingBox;
+  return TextLine{roundThousandths(box.minX()), roundThousandths(1 - box.maxY()),
+                  roundThousandths(box.width), roundThousandths(box.height),
+                  firstGraphemes(best.string, kLongestText)};
+}
 
 std::vector<TextLine> readTextLines(FrameHandler& handler) {
   TextRequest request;
   request.recognitionLevel = RecognitionLevel::fast;
   request.usesLanguageCorrection = false;
-  request.minimumTextHeight = 0.012f;
+  request.minimumTextHeight = kMinimumTextHeight;
   request.candidateCount = 1;
+  // A failed recognition is dropped: the frame lists whatever the request holds.
   handler.perform(request);
-  // Filtering and cutting of the lines arrive with the text engine; until then
-  // no engine reports a line.
-  return {};
+  std::vector<TextLine> lines;
+  if (request.results) {
+    for (const TextObservation& observation : *request.results) {
+      if (std::optional<TextLine> line = textLine(observation)) lines.push_back(std::move(*line));
+    }
+  }
+  return lines;
 }
 
 }  // namespace trimbay

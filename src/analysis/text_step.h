@@ -1,6 +1,7 @@
 // The text step of a sampled frame on which text is due.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "analysis/vision.h"
@@ -11,5 +12,10 @@ namespace trimbay {
 // Performs text recognition on the frame's handler (after its face request) and
 // returns the accepted lines in the recogniser's order, possibly none.
 std::vector<TextLine> readTextLines(FrameHandler& handler);
+
+// The line of one observation: its best candidate if that has a confidence of
+// at least 0.3 (single precision), with the box rounded to thousandths and
+// turned to a top-left origin, and the text cut to 80 characters.
+std::optional<TextLine> textLine(const TextObservation& observation);
 
 }  // namespace trimbay

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/face_engine.h"
 #include "analysis/model_paths.h"
+#include "analysis/vision_engine.h"
 #include "driver/frame_loop.h"
 #include "driver/messages.h"
 #include "driver/run_parameters.h"
@@ -82,7 +82,8 @@ int runMain(int argc, char** argv) {
   return runAnalysis(
       arguments,
       []() -> Expected<std::unique_ptr<VisionServices>> {
-        Expected<std::unique_ptr<FaceEngine>> engine = FaceEngine::create(installedModelPaths());
+        Expected<std::unique_ptr<VisionEngine>> engine =
+            VisionEngine::create(installedModelPaths());
         if (!engine) return engine.failure();
         return std::unique_ptr<VisionServices>(std::move(*engine));
       },

@@ -1,5 +1,5 @@
 // The face engine on photographs: real models, real faces.
-#include "analysis/face_engine.h"
+#include "analysis/vision_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,19 @@
 namespace trimbay {
 namespace {
 
+const std::string kModels = TRIMBAY_TEST_MODEL_FOLDER;
+const std::string kFaceModel = kModels + "/face_detection_back_256x256.onnx";
+
 ModelPaths builtModels() {
-  return {TRIMBAY_TEST_RUNTIME_LIBRARY, TRIMBAY_TEST_FACE_MODEL, TRIMBAY_TEST_LANDMARK_MODEL};
+  return {TRIMBAY_TEST_RUNTIME_LIBRARY,       kFaceModel,
+          TRIMBAY_TEST_LANDMARK_MODEL,        kModels + "/text_detection.onnx",
+          kModels + "/text_recognition.onnx", kModels + "/text_recognition_keys.txt"};
 }
 
-class FaceEngineTest : public testing::Test {
+class VisionEngineTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Expected<std::unique_ptr<FaceEngine>> made = FaceEngine::create(builtModels());
+    Expected<std::unique_ptr<VisionEngine>> made = VisionEngine::create(builtModels());
     ASSERT_TRUE(made) << made.failure().message;
     engine = std::move(*made).release();
   }
@@ -34,10 +39,10 @@ class FaceEngineTest : public testing::Test {
     return faces;
   }
 
-  static FaceEngine* engine;
+  static VisionEngine* engine;
 };
 
-FaceEngine* FaceEngineTest::engine = nullptr;
+VisionEngine* VisionEngineTest::engine = nullptr;
 
 const char kClosedMouth[] = "/usr/share/doc/opencv-doc/opencv4/html/230501201_1.jpg";
 
@@ -47,7 +52,7 @@ TEST(OnnxRuntime, RunsTheFaceModel) {
       onnx::Runtime::load(TRIMBAY_TEST_RUNTIME_LIBRARY);
   ASSERT_TRUE(runtime) << runtime.failure().message;
   EXPECT_EQ('1', (*runtime)->version().front());
-  Expected<onnx::Session> session = onnx::Session::open(*runtime, TRIMBAY_TEST_FACE_MODEL);
+  Expected<onnx::Session> session = onnx::Session::open(*runtime, kFaceModel);
   ASSERT_TRUE(session) << session.failure().message;
   ASSERT_EQ(1u, session->inputNames().size());
   ASSERT_EQ(4u, session->outputNames().size());
@@ -83,19 +88,19 @@ TEST(OnnxRuntime, MissingFilesAreNamed) {
 
   ModelPaths paths = builtModels();
   paths.landmarks = "/nonexistent/shape.dat";
-  Expected<std::unique_ptr<FaceEngine>> engine = FaceEngine::create(paths);
+  Expected<std::unique_ptr<VisionEngine>> engine = VisionEngine::create(paths);
   ASSERT_FALSE(engine);
   EXPECT_EQ("cannot load model /nonexistent/shape.dat: cannot open the file",
             engine.failure().message);
 }
 
-TEST_F(FaceEngineTest, NoFaceOnAFlatOrEmptyPicture) {
+TEST_F(VisionEngineTest, NoFaceOnAFlatOrEmptyPicture) {
   EXPECT_TRUE(observe(cv::Mat(360, 640, CV_8UC3, cv::Scalar(90, 120, 150))).empty());
   std::vector<FaceObservation> faces;
   EXPECT_FALSE(engine->detectFaces(Picture(), faces));
 }
 
-TEST_F(FaceEngineTest, InnerLipsOpenWhenTheMouthIsOpened) {
+TEST_F(VisionEngineTest, InnerLipsOpenWhenTheMouthIsOpened) {
   cv::Mat frame = test::letterboxed(cv::imread(kClosedMouth), 640, 360);
   ASSERT_FALSE(frame.empty());
   std::vector<FaceObservation> closed = observe(frame);
