@@ -18,6 +18,17 @@ struct FaceText {
 // The faces of the first frame.
 std::vector<FaceText> firstFrameFaces(const std::string& report);
 
+// A text line: its box and its string, unescaped.
+struct LineText {
+  double x, y, w, h;
+  std::string s;
+};
+// The text lines of the first frame that has a text member.
+std::vector<LineText> firstFrameText(const std::string& report);
+
+// Edit distance between two strings, counted in bytes.
+std::size_t editDistance(const std::string& a, const std::string& b);
+
 // The number after `"key":` at its first occurrence, or NaN.
 double topNumber(const std::string& report, const std::string& key);
 

@@ -1,0 +1,82 @@
+// On-screen text through the whole tool: text burned in with ffmpeg's drawtext
+// by the fixture, read at 720p.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/report_text.h"
+#include "support/tool_runner.h"
+
+namespace trimbay {
+namespace {
+
+using test::clip;
+using test::LineText;
+
+struct Expected {
+  std::string text;
+  // Where it was drawn, as fractions of the frame: the left edge (or, when
+  // `centred`, the centre) and the top.
+  double x, y;
+  bool centred = false;
+};
+
+std::vector<LineText> readAt720p(const std::string& name) {
+  test::ToolRun run = test::runTool({"faces", clip(name), "--width", "1280"});
+  EXPECT_EQ(0, run.status) << run.err;
+  return test::firstFrameText(run.out);
+}
+
+TEST(TextClips, LinesAreReadWhereTheyWereDrawn) {
+  struct Case {
+    const char* clip;
+    std::vector<Expected> lines;
+  };
+  const Case cases[] = {
+      {"text-subtitle.mp4",
+       {{"The quick brown fox jumps over the lazy dog", 0.5, 600 / 720.0, true}}},
+      {"text-lower-third.mp4",
+       {{"Eileen Collins", 90 / 1280.0, 525 / 720.0},
+        {"Commander, mission STS-93", 90 / 1280.0, 590 / 720.0}}},
+      {"text-slide.mp4",
+       {{"Quarterly results", 120 / 1280.0, 180 / 720.0},
+        {"Revenue grew by 12 percent", 120 / 1280.0, 300 / 720.0},
+        {"Next review on 14 March", 120 / 1280.0, 420 / 720.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip);
+    std::vector<LineText> lines = readAt720p(c.clip);
+    ASSERT_EQ(c.lines.size(), lines.size());
+    std::string expected, read;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(c.lines[i].text);
+      expected += c.lines[i].text + "\n";
+      read += lines[i].s + "\n";
+      const double x = c.lines[i].centred ? lines[i].x + lines[i].w / 2 : lines[i].x;
+      EXPECT_NEAR(c.lines[i].x, x, 0.02);
+      EXPECT_NEAR(c.lines[i].y, lines[i].y, 0.02);
+    }
+    const double cer = static_cast<double>(test::editDistance(expected, read)) / expected.size();
+    EXPECT_LE(cer, 0.05) << read;
+  }
+}
+
+TEST(TextClips, NoLineOnAFrameWithoutText) {
+  test::ToolRun run = test::runTool({"faces", clip("text-none.mp4"), "--width", "1280"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("\"text\":[]")) << run.out;
+  EXPECT_EQ(std::string::npos, run.out.find("\"s\":"));
+}
+
+TEST(TextClips, TextMemberFollowsTheSchedule) {
+  // Two frames 0.2 s apart: text on the first only; none at all with 0.
+  test::ToolRun run = test::runTool({"faces", clip("text-slide.mp4")});
+  ASSERT_EQ(0, run.status);
+  EXPECT_EQ(std::vector<double>{0}, test::textTimes(run.out));
+  test::ToolRun off = test::runTool({"faces", clip("text-slide.mp4"), "--text-every", "0"});
+  ASSERT_EQ(0, off.status);
+  EXPECT_EQ(std::string::npos, off.out.find("\"text\""));
+}
+
+}  // namespace
+}  // namespace trimbay
