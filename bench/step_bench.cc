@@ -1,0 +1,91 @@
+// Times the face step and the text step on the frames the tool would sample
+// from a clip, on one core, and prints the median and 95th percentile of each.
+//
+//   step_bench <clip> [--width 640] [--fps 6] [--text-every 0.5]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/face_step.h"
+#include "analysis/text_step.h"
+#include "analysis/vision_engine.h"
+#include "video/video_source.h"
+
+using namespace trimbay;
+
+namespace {
+
+void report(const char* name, std::vector<double> millis, std::size_t found, const char* unit) {
+  if (millis.empty()) return;
+  std::sort(millis.begin(), millis.end());
+  auto at = [&](double q) { return millis[static_cast<std::size_t>(q * (millis.size() - 1))]; };
+  std::printf("%s over %zu frames (%zu %s): median %.1f ms, p95 %.1f ms, max %.1f ms\n", name,
+              millis.size(), found, unit, at(0.5), at(0.95), millis.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: step_bench <clip> [--width px] [--fps n] [--text-every s]\n");
+    return 2;
+  }
+  double width = 640, fps = 6, textEvery = 0.5;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--width") width = std::stod(argv[i + 1]);
+    if (option == "--fps") fps = std::stod(argv[i + 1]);
+    if (option == "--text-every") textEvery = std::stod(argv[i + 1]);
+  }
+  Expected<std::unique_ptr<VisionEngine>> engine = VisionEngine::create(installedModelPaths());
+  if (!engine) {
+    std::fprintf(stderr, "%s\n", engine.failure().message.c_str());
+    return 1;
+  }
+  VideoSource source;
+  if (auto failure = source.open(argv[1])) {
+    std::fprintf(stderr, "%s\n", failure->message.c_str());
+    return 1;
+  }
+  if (auto failure = source.beginDecoding(0, source.assetDuration(), width)) {
+    std::fprintf(stderr, "%s\n", failure->message.c_str());
+    return 1;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point begin) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  };
+  std::vector<double> faceMillis, textMillis;
+  std::size_t faces = 0, lines = 0;
+  double nextSample = 0, nextText = 0;
+  bool waitedForModel = false;
+  while (std::optional<DecodedFrame> frame = source.nextFrame()) {
+    const double t = frame->presentationTime;
+    if (!(nextSample <= t + 0.0005)) continue;
+    nextSample = t + 1 / fps;
+    auto begin = Clock::now();
+    FaceStepResult step = measureFaces(frame->picture, **engine);
+    const double faceMs = since(begin);
+    // The first face waits for the shape model to finish loading.
+    if (!waitedForModel && !step.faces.empty()) {
+      waitedForModel = true;
+      std::printf("first frame with a face (includes waiting for the shape model): %.1f ms\n",
+                  faceMs);
+    } else {
+      faceMillis.push_back(faceMs);
+    }
+    faces += step.faces.size();
+    if (textEvery > 0 && nextText <= t + 0.0005) {
+      nextText = t + textEvery;
+      begin = Clock::now();
+      lines += readTextLines(*step.handler).size();
+      textMillis.push_back(since(begin));
+    }
+  }
+  report("face step", faceMillis, faces, "faces");
+  report("text step", textMillis, lines, "lines");
+  return 0;
+}
