@@ -1,6 +1,7 @@
 #include "analysis/model_paths.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace trimbay {
@@ -27,6 +28,17 @@ ModelPaths installedModelPaths() {
       at(models / "text_recognition.onnx"),
       at(models / "text_recognition_keys.txt"),
   };
+}
+
+std::optional<Failure> missingModel(const ModelPaths& paths) {
+  for (const std::string* path : {&paths.runtimeLibrary, &paths.faceDetector, &paths.landmarks,
+                                  &paths.textDetector, &paths.textRecognizer, &paths.textKeys}) {
+    if (!std::ifstream(*path, std::ios::binary).good()) {
+      const char* what = path == &paths.runtimeLibrary ? "cannot load " : "cannot load model ";
+      return Failure{what + *path + ": cannot open the file"};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace trimbay

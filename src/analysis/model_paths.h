@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "video/failure.h"
 
 namespace trimbay {
 
@@ -17,5 +20,9 @@ struct ModelPaths {
 // The files installed with the executable: their places relative to it are
 // fixed at build time, so a build tree and an installed tree both work.
 ModelPaths installedModelPaths();
+
+// The first file that cannot be opened for reading, as the failure to report;
+// nothing when every file is there. Cheap: nothing is loaded.
+std::optional<Failure> missingModel(const ModelPaths& paths);
 
 }  // namespace trimbay

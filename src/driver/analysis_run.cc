@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <string_view>
 
+#include "analysis/deferred_vision.h"
 #include "analysis/model_paths.h"
 #include "analysis/vision_engine.h"
 #include "driver/frame_loop.h"

@@ -27,6 +27,8 @@ LoopResult analyseFrames(FrameSource& source, const RunParameters& parameters,
     nextSample = t + interval;
 
     FaceStepResult faceStep = measureFaces(frame->picture, vision);
+    // An installation fault ends the run: no later frame can be measured.
+    if (vision.fault()) break;
     Frame record{roundThousandths(t), std::move(faceStep.faces), std::nullopt};
 
     if (textEvery > 0 && nextText <= t + kDueTolerance) {

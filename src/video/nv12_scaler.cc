@@ -27,7 +27,7 @@ bool Nv12Scaler::prepareScaler(const AVFrame& decoded) {
   SwsContext* previous = scaler_.get();
   SwsContext* context = sws_getCachedContext(
       scaler_.release(), decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
-      width_, height_, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr);
+      pool_->width(), pool_->height(), AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr);
   scaler_.reset(context);
   if (context == nullptr) return false;
 
@@ -47,28 +47,19 @@ bool Nv12Scaler::prepareScaler(const AVFrame& decoded) {
   return true;
 }
 
-bool Nv12Scaler::prepareOutput() {
-  // Reuse the buffer unless a picture handed out earlier still points into it.
-  if (output_ && output_.use_count() == 1) return true;
-  av::FramePtr frame(av_frame_alloc());
-  if (!frame) return false;
-  frame->format = AV_PIX_FMT_NV12;
-  frame->width = width_;
-  frame->height = height_;
-  if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
-  output_ = std::shared_ptr<AVFrame>(frame.release(), av::FrameDeleter{});
-  return true;
-}
-
 std::optional<Picture> Nv12Scaler::scale(const AVFrame& decoded) {
   if (decoded.width <= 0 || decoded.height <= 0) return std::nullopt;
-  if (!prepareScaler(decoded) || !prepareOutput()) return std::nullopt;
+  if (!prepareScaler(decoded)) return std::nullopt;
+  std::shared_ptr<AVFrame> output = pool_->acquire();
+  if (!output) return std::nullopt;
   int rows = sws_scale(scaler_.get(), decoded.data, decoded.linesize, 0, decoded.height,
-                       output_->data, output_->linesize);
+                       output->data, output->linesize);
   if (rows <= 0) return std::nullopt;
-  PlaneView luma{output_->data[0], width_, height_, output_->linesize[0]};
-  PlaneView chroma{output_->data[1], (width_ + 1) / 2, (height_ + 1) / 2, output_->linesize[1]};
-  return Picture(luma, chroma, output_);
+  const int width = pool_->width();
+  const int height = pool_->height();
+  PlaneView luma{output->data[0], width, height, output->linesize[0]};
+  PlaneView chroma{output->data[1], (width + 1) / 2, (height + 1) / 2, output->linesize[1]};
+  return Picture(luma, chroma, std::move(output));
 }
 
 }  // namespace trimbay

@@ -7,26 +7,25 @@
 
 #include "video/av_handles.h"
 #include "video/picture.h"
+#include "video/picture_pool.h"
 
 namespace trimbay {
 
 class Nv12Scaler {
  public:
-  Nv12Scaler(int width, int height) : width_(width), height_(height) {}
+  Nv12Scaler(int width, int height) : pool_(PicturePool::make(width, height)) {}
 
   // The picture scaled to the target size, or nothing when it cannot be
-  // converted. The output memory is reused once no earlier picture holds it.
+  // converted. Output buffers come from a pool and are reused once no picture
+  // holds them.
   std::optional<Picture> scale(const AVFrame& decoded);
 
  private:
   bool prepareScaler(const AVFrame& decoded);
-  bool prepareOutput();
 
-  int width_;
-  int height_;
+  std::shared_ptr<PicturePool> pool_;
   av::ScalerPtr scaler_;
   int sourceRange_ = -1;
-  std::shared_ptr<AVFrame> output_;
 };
 
 }  // namespace trimbay

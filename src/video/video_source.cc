@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include <thread>
+
 #include "video/av_handles.h"
+#include "video/bounded_queue.h"
 #include "video/nv12_scaler.h"
 #include "video/time_range.h"
 #include "video/track_loader.h"
@@ -12,6 +15,10 @@ namespace trimbay {
 
 namespace {
 constexpr AVRational kRangeClock{1, TimeRange::kTimescale};
+// Pictures decoded ahead of the one in the run's hand.
+constexpr std::size_t kPicturesAhead = 3;
+// The decoder's own threads. The analysis takes the other core.
+constexpr int kDecoderThreads = 2;
 }  // namespace
 
 struct VideoSource::State {
@@ -24,6 +31,10 @@ struct VideoSource::State {
   av::PacketPtr packet;
   av::FramePtr decoded;
   std::optional<Nv12Scaler> scaler;
+
+  // Decoding runs ahead on a thread of its own and hands pictures over here.
+  BoundedQueue<DecodedFrame> ready{kPicturesAhead};
+  std::thread decoding;
 
   bool flushed = false;  // the decoder has been told that input ended
   bool lastPacketDamaged = false;
@@ -53,10 +64,18 @@ struct VideoSource::State {
 
   // Feeds the decoder one packet of the track; false when reading has ended.
   bool feedDecoder();
+  // The next picture of the range, decoded and converted; nothing at the end.
+  std::optional<DecodedFrame> decodeNext();
+
+  // Stops the decoding thread, if it runs, and waits for it.
+  void stopDecoding() {
+    ready.close();
+    if (decoding.joinable()) decoding.join();
+  }
 };
 
 VideoSource::VideoSource() : state_(std::make_unique<State>()) {}
-VideoSource::~VideoSource() = default;
+VideoSource::~VideoSource() { state_->stopDecoding(); }
 
 std::optional<Failure> VideoSource::open(const std::string& path) {
   // The tool's standard error carries its own messages only.
@@ -94,7 +113,7 @@ std::optional<Failure> VideoSource::beginDecoding(double start, double end, doub
   int rc = avcodec_parameters_to_context(s.decoder.get(), &parameters);
   if (rc < 0) return cannotDecode(av::errorText(rc));
   s.decoder->pkt_timebase = s.stream().time_base;
-  s.decoder->thread_count = 0;  // as many as the machine has
+  s.decoder->thread_count = kDecoderThreads;
   s.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   rc = avcodec_open2(s.decoder.get(), codec, nullptr);
   if (rc < 0) return cannotDecode(av::errorText(rc));
@@ -111,6 +130,16 @@ std::optional<Failure> VideoSource::beginDecoding(double start, double end, doub
         av_rescale_q_rnd(s.range.start, kRangeClock, s.stream().time_base, AV_ROUND_DOWN);
     av_seek_frame(s.track.input.get(), s.track.streamIndex, target, AVSEEK_FLAG_BACKWARD);
   }
+
+  // Everything the thread touches was set up above and is left alone by this
+  // thread until the queue is closed; the queue orders its writes (the
+  // failure included) before the run reads them.
+  s.decoding = std::thread([&s] {
+    while (std::optional<DecodedFrame> frame = s.decodeNext()) {
+      if (!s.ready.push(std::move(*frame))) break;
+    }
+    s.ready.close();
+  });
   return std::nullopt;
 }
 
@@ -153,8 +182,10 @@ bool VideoSource::State::feedDecoder() {
   }
 }
 
-std::optional<DecodedFrame> VideoSource::nextFrame() {
-  State& s = *state_;
+std::optional<DecodedFrame> VideoSource::nextFrame() { return state_->ready.pop(); }
+
+std::optional<DecodedFrame> VideoSource::State::decodeNext() {
+  State& s = *this;
   while (!s.finished && s.decoder) {
     int rc = avcodec_receive_frame(s.decoder.get(), s.decoded.get());
     if (rc == AVERROR(EAGAIN)) {
@@ -194,7 +225,10 @@ std::optional<DecodedFrame> VideoSource::nextFrame() {
   return std::nullopt;
 }
 
-std::optional<ReadFailure> VideoSource::readFailure() { return state_->failure; }
+std::optional<ReadFailure> VideoSource::readFailure() {
+  state_->stopDecoding();
+  return state_->failure;
+}
 
 NaturalSize VideoSource::naturalSize() const {
   return {state_->track.naturalWidth, state_->track.naturalHeight};
