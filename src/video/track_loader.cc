@@ -9,19 +9,6 @@ namespace trimbay {
 
 namespace {
 
-av::InputPtr openInput(const std::string& path) {
-  // Only the local file named on the command line may be opened: the input can
-  // not make FFmpeg reach out to the network or another protocol.
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  AVFormatContext* raw = nullptr;
-  std::string url = "file:" + path;
-  int rc = avformat_open_input(&raw, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (rc < 0) return nullptr;
-  return av::InputPtr(raw);
-}
-
 int firstVideoStream(const AVFormatContext& input) {
   for (unsigned i = 0; i < input.nb_streams; ++i) {
     const AVStream& stream = *input.streams[i];
@@ -41,8 +28,10 @@ float nominalFrameRate(const AVStream& stream) {
   return static_cast<float>(static_cast<double>(rate.num) / static_cast<double>(rate.den));
 }
 
-void loadTrack(const std::string& path, LoadedTrack& track) {
-  av::InputPtr input = openInput(path);
+void loadTrack(const std::function<IoPtr()>& openIo, LoadedTrack& track) {
+  IoPtr io = openIo();
+  if (!io) return;
+  av::InputPtr input = openDemuxer(io.get(), "");
   if (!input || avformat_find_stream_info(input.get(), nullptr) < 0) return;
   int index = firstVideoStream(*input);
   if (index < 0) return;
@@ -54,19 +43,23 @@ void loadTrack(const std::string& path, LoadedTrack& track) {
   if (input->duration != AV_NOPTS_VALUE) {
     track.assetDuration = static_cast<double>(input->duration) * 1.0 / AV_TIME_BASE;
   }
+  track.io = std::move(io);
   track.input = std::move(input);
 }
 
 }  // namespace
 
-LoadedTrack loadTrackInBackground(const std::string& path) {
+LoadedTrack loadTrackInBackground(const std::function<IoPtr()>& openIo) {
   LoadedTrack track;
   std::counting_semaphore<1> loaded(0);
   auto task = [&] {
     try {
-      loadTrack(path, track);
+      loadTrack(openIo, track);
     } catch (...) {
-      track = LoadedTrack{};
+      // The demuxer goes before the input it reads.
+      track.input.reset();
+      track.io.reset();
+      track.streamIndex = -1;
     }
     loaded.release();
   };

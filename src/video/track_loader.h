@@ -3,12 +3,17 @@
 
 #include <string>
 
+#include <functional>
+
 #include "video/av_handles.h"
+#include "video/input_io.h"
 
 namespace trimbay {
 
 // What the loader found. A property that could not be loaded keeps its zero.
 struct LoadedTrack {
+  // Declared first so that it outlives the demuxer reading from it.
+  IoPtr io{nullptr, nullptr};
   av::InputPtr input;
   int streamIndex = -1;  // -1: no video track
   double naturalWidth = 0;
@@ -17,9 +22,9 @@ struct LoadedTrack {
   double assetDuration = 0;
 };
 
-// Opens `path` and loads the track properties one after another on a background
-// thread, while the calling thread waits on a semaphore that the loader signals
-// exactly once, as its last action, on every path.
-LoadedTrack loadTrackInBackground(const std::string& path);
+// Opens the input that `openIo` gives and loads the track properties one after
+// another on a background thread, while the calling thread waits on a semaphore
+// that the loader signals exactly once, as its last action, on every path.
+LoadedTrack loadTrackInBackground(const std::function<IoPtr()>& openIo);
 
 }  // namespace trimbay

@@ -19,6 +19,9 @@ constexpr AVRational kRangeClock{1, TimeRange::kTimescale};
 constexpr std::size_t kPicturesAhead = 3;
 // The decoder's own threads. The analysis takes the other core.
 constexpr int kDecoderThreads = 2;
+// The largest picture decoded (8192 × 8192): a header claiming more is not
+// believed, and the decoder refuses to allocate for it.
+constexpr std::int64_t kMaxPixels = std::int64_t{8192} * 8192;
 }  // namespace
 
 struct VideoSource::State {
@@ -52,6 +55,8 @@ struct VideoSource::State {
   enum class Place { before, inside, after };
   Place place(std::int64_t timestamp) const {
     AVRational base = stream().time_base;
+    // A time that cannot be put on the timeline is passed over.
+    if (__builtin_sub_overflow(timestamp, timelineStart, &timestamp)) return Place::before;
     if (av_compare_ts(timestamp, base, range.start, kRangeClock) < 0) return Place::before;
     if (av_compare_ts(timestamp, base, range.end(), kRangeClock) >= 0) return Place::after;
     return Place::inside;
@@ -59,8 +64,13 @@ struct VideoSource::State {
 
   double seconds(std::int64_t timestamp) const {
     AVRational base = stream().time_base;
-    return static_cast<double>(timestamp) * base.num / base.den;
+    return static_cast<double>(timestamp - timelineStart) * base.num / base.den;
   }
+
+  // Transport and program streams carry a broadcast clock that starts wherever
+  // the recording began; their timeline is counted from the file's start.
+  // Other containers start at 0 already.
+  std::int64_t timelineStart = 0;
 
   // Feeds the decoder one packet of the track; false when reading has ended.
   bool feedDecoder();
@@ -78,10 +88,20 @@ VideoSource::VideoSource() : state_(std::make_unique<State>()) {}
 VideoSource::~VideoSource() { state_->stopDecoding(); }
 
 std::optional<Failure> VideoSource::open(const std::string& path) {
+  return openWith([&path] { return openFileIo(path); }, path);
+}
+
+std::optional<Failure> VideoSource::openBytes(std::span<const std::uint8_t> bytes,
+                                              const std::string& name) {
+  return openWith([bytes] { return openMemoryIo(bytes); }, name);
+}
+
+std::optional<Failure> VideoSource::openWith(const std::function<IoPtr()>& openIo,
+                                             const std::string& path) {
   // The tool's standard error carries its own messages only.
   av_log_set_level(AV_LOG_QUIET);
   state_->path = path;
-  state_->track = loadTrackInBackground(path);
+  state_->track = loadTrackInBackground(openIo);
   if (state_->track.streamIndex < 0 || !(state_->track.naturalWidth > 0)) {
     return Failure{"no video track in " + path};
   }
@@ -96,7 +116,8 @@ std::optional<Failure> VideoSource::beginDecoding(double start, double end, doub
 
   auto size = computeDecodeSize(s.track.naturalWidth, s.track.naturalHeight, decodeLimit);
   // Pictures are at least 2 × 2: the scaler cannot produce an empty one.
-  if (!size || size->width > INT_MAX || size->height > INT_MAX) {
+  if (!size || size->width > INT_MAX || size->height > INT_MAX ||
+      !(s.track.naturalWidth * s.track.naturalHeight <= static_cast<double>(kMaxPixels))) {
     return cannotDecode("picture size out of range");
   }
   s.decodeSize = *size;
@@ -114,6 +135,7 @@ std::optional<Failure> VideoSource::beginDecoding(double start, double end, doub
   if (rc < 0) return cannotDecode(av::errorText(rc));
   s.decoder->pkt_timebase = s.stream().time_base;
   s.decoder->thread_count = kDecoderThreads;
+  s.decoder->max_pixels = kMaxPixels;
   s.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   rc = avcodec_open2(s.decoder.get(), codec, nullptr);
   if (rc < 0) return cannotDecode(av::errorText(rc));
@@ -121,6 +143,13 @@ std::optional<Failure> VideoSource::beginDecoding(double start, double end, doub
   s.scaler.emplace(static_cast<int>(std::max<std::int64_t>(size->width, 2)),
                    static_cast<int>(std::max<std::int64_t>(size->height, 2)));
 
+  const AVFormatContext& input = *s.track.input;
+  if ((input.iformat->flags & AVFMT_TS_DISCONT) != 0 && input.start_time != AV_NOPTS_VALUE) {
+    const std::int64_t start = av_rescale_q(input.start_time, AV_TIME_BASE_Q, s.stream().time_base);
+    // A start beyond any real clock is not believed.
+    if (start > -(std::int64_t{1} << 62) && start < (std::int64_t{1} << 62))
+      s.timelineStart = start;
+  }
   s.range = makeTimeRange(start, end);
   if (s.range.start > 0) {
     // Start at the keyframe at or before the range start. If seeking fails the

@@ -3,13 +3,17 @@
 // reduced size, one picture at a time.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "video/decode_size.h"
 #include "video/failure.h"
 #include "video/frame_source.h"
+#include "video/input_io.h"
 
 namespace trimbay {
 
@@ -30,6 +34,9 @@ class VideoSource final : public FrameSource {
   // that cannot be loaded stays 0. Fails with "no video track in <path>" when
   // there is no video track or its width is not above 0.
   std::optional<Failure> open(const std::string& path);
+  // The same on bytes in memory, which must outlive the source; `name` stands
+  // for the path in messages.
+  std::optional<Failure> openBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
   // Sets up decoding of [start, end) at the decode size for `decodeLimit`.
   // Fails with "cannot read <path>" or "cannot decode <path>: <description>".
@@ -45,6 +52,8 @@ class VideoSource final : public FrameSource {
   DecodeSize decodeSize() const;
 
  private:
+  std::optional<Failure> openWith(const std::function<IoPtr()>& openIo, const std::string& path);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -7,7 +7,9 @@
 namespace trimbay::test {
 
 struct ToolRun {
-  int status = -1;  // exit status, or -1 when the tool did not exit normally
+  int status = -1;  // exit status; -1 when the tool did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
+  bool timedOut = false;
   std::string out;
   std::string err;
 };
@@ -16,8 +18,9 @@ struct ToolRun {
 // when one is given.
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workingDirectory = "");
 // The same with another program.
+// A run that has not ended after `timeoutSeconds` is killed and marked.
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& workingDirectory = "");
+                   const std::string& workingDirectory = "", double timeoutSeconds = 120);
 
 // The path of a clip made by the test fixture.
 std::string clip(const std::string& name);
