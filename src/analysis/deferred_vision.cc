@@ -1,5 +1,7 @@
 #include "analysis/deferred_vision.h"
 
+#include <thread>
+
 namespace trimbay {
 
 namespace {
@@ -12,6 +14,22 @@ class FailingHandler final : public FrameHandler {
 };
 
 }  // namespace
+
+DeferredVision::DeferredVision(std::function<Engine()> make) {
+  std::promise<Engine> promise;
+  engine_ = promise.get_future();
+  std::thread([promise = std::move(promise), make = std::move(make)]() mutable {
+    promise.set_value(make());
+  }).detach();
+}
+
+DeferredVision::~DeferredVision() {
+  // Tearing the engine down could wait for a model still loading; the process
+  // is about to end and gives everything back. So the engine, wherever it is
+  // by now, is let go of without being destroyed.
+  if (ready_ && ready_->ok()) static_cast<void>(ready_->value().release());
+  if (engine_.valid()) static_cast<void>(new std::future<Engine>(std::move(engine_)));
+}
 
 const DeferredVision::Engine& DeferredVision::engine() const {
   if (!ready_) ready_.emplace(engine_.get());

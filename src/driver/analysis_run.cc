@@ -84,10 +84,16 @@ int runMain(int argc, char** argv) {
   return runAnalysis(
       arguments,
       []() -> Expected<std::unique_ptr<VisionServices>> {
-        Expected<std::unique_ptr<VisionEngine>> engine =
-            VisionEngine::create(installedModelPaths());
-        if (!engine) return engine.failure();
-        return std::unique_ptr<VisionServices>(std::move(*engine));
+        const ModelPaths paths = installedModelPaths();
+        // A missing file is reported at once; the models load in the
+        // background while the file is opened and the first frames decode.
+        if (std::optional<Failure> missing = missingModel(paths)) return *missing;
+        return std::unique_ptr<VisionServices>(
+            std::make_unique<DeferredVision>([paths]() -> DeferredVision::Engine {
+              Expected<std::unique_ptr<VisionEngine>> engine = VisionEngine::create(paths);
+              if (!engine) return engine.failure();
+              return std::unique_ptr<VisionServices>(std::move(*engine));
+            }));
       },
       output);
 }
