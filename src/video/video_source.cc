@@ -21,7 +21,12 @@ constexpr std::size_t kPicturesAhead = 3;
 constexpr int kDecoderThreads = 2;
 // The largest picture decoded (8192 × 8192): a header claiming more is not
 // believed, and the decoder refuses to allocate for it.
+#ifdef TRIMBAY_FUZZING
+// Fuzzing explores inputs, not memory: small pictures only.
+constexpr std::int64_t kMaxPixels = std::int64_t{1024} * 1024;
+#else
 constexpr std::int64_t kMaxPixels = std::int64_t{8192} * 8192;
+#endif
 }  // namespace
 
 struct VideoSource::State {

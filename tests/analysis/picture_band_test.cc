@@ -72,10 +72,11 @@ TEST(PictureBand, DarkRowsAreMeanBelow36OverEveryThirdColumnOfTheStrip) {
   EXPECT_EQ(0, band.top);
 
   // A mean of exactly 36 is not dark; 35 is.
-  for (auto [luma, dark] : {std::pair{36, false}, std::pair{35, true}}) {
-    SCOPED_TRACE(luma);
+  for (const auto& [mean, dark] : {std::pair{36, false}, std::pair{35, true}}) {
+    SCOPED_TRACE(mean);
+    const auto luma = static_cast<std::uint8_t>(mean);
     auto picture = makePicture(640, 360, [luma](std::int64_t, std::int64_t y) -> std::uint8_t {
-      return y < 20 ? static_cast<std::uint8_t>(luma) : 128;
+      return y < 20 ? luma : 128;
     });
     EXPECT_DOUBLE_EQ(dark ? 20.0 / 360 : 0.0, pictureBand(picture, boxAround(0.5, 0.5)).top);
   }

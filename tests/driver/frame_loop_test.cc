@@ -218,6 +218,27 @@ TEST(FrameLoop, FailedRequestsStillRecordTheFrame) {
   EXPECT_FALSE(result.frames[1].text.has_value());
 }
 
+TEST(FrameLoop, AnInstallationFaultEndsTheLoop) {
+  // Vision services that find a fault of the installation on first use.
+  class FaultyVision final : public VisionServices {
+   public:
+    std::unique_ptr<FrameHandler> makeHandler(const Picture& picture) override {
+      ++made;
+      return inner.makeHandler(picture);
+    }
+    std::optional<Failure> fault() const override {
+      return made > 0 ? std::optional<Failure>(Failure{"broken"}) : std::nullopt;
+    }
+    RecordingVision inner;
+    int made = 0;
+  };
+  FakeFrameSource source(flatFrames(31, 30, steady));
+  FaultyVision vision;
+  LoopResult result = analyseFrames(source, parameters(6), vision);
+  EXPECT_EQ(1, vision.made);
+  EXPECT_TRUE(result.frames.empty());
+}
+
 TEST(FrameLoop, UnreadablePictureBlocksCutsOnItAndTheNext) {
   std::vector<DecodedFrame> frames;
   frames.push_back({test::flatPicture(32, 18, 50), 0});

@@ -5,6 +5,10 @@
 
 #include "driver/number_text.h"
 
+// Read by LeakSanitizer in sanitizer builds: glibc keeps the locale path it
+// parsed from LOCPATH for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
+
 namespace trimbay {
 namespace {
 
