@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,9 +65,12 @@ TEST(MutatedFiles, EveryRunEndsWithAReportOrOneMessage) {
   const std::filesystem::path folder = std::filesystem::path(TRIMBAY_CLIP_DIR) / "mutated";
   std::filesystem::create_directories(folder);
 
+  // The sanitizer pass of the test command runs fewer copies to stay quick.
+  const char* count = std::getenv("TRIMBAY_MUTATED_COPIES");
+  const int copies = count != nullptr ? std::atoi(count) : 200;
   std::mt19937 random(20261216);
   int reports = 0, messages = 0;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < copies; ++i) {
     const bool useMp4 = i % 2 == 0;
     const Bytes bytes = mutate(useMp4 ? mp4 : ts, useMp4 ? ts : mp4, random);
     const std::string path =
@@ -93,8 +97,8 @@ TEST(MutatedFiles, EveryRunEndsWithAReportOrOneMessage) {
     std::filesystem::remove(path);
   }
   // Both ways out are exercised.
-  EXPECT_GT(reports, 20);
-  EXPECT_GT(messages, 20);
+  EXPECT_GT(reports, copies / 10);
+  EXPECT_GT(messages, copies / 10);
 }
 
 TEST(JsonCheck, TellsWellFormedDocuments) {
