@@ -28,11 +28,9 @@ std::optional<BlazeFaceHead> findHead(const std::vector<onnx::OutputTensor>& out
 
 Expected<FaceDetector> FaceDetector::load(std::shared_ptr<onnx::Runtime> runtime,
                                           const std::string& modelPath) {
-  Expected<onnx::Session> session = onnx::Session::open(std::move(runtime), modelPath);
+  Expected<onnx::Session> session =
+      onnx::openModel(std::move(runtime), modelPath, 1, 4, "face detection");
   if (!session) return session.failure();
-  if (session->inputNames().size() != 1 || session->outputNames().size() != 4) {
-    return Failure{"cannot load model " + modelPath + ": not the face detection model"};
-  }
   return FaceDetector(std::move(*session));
 }
 

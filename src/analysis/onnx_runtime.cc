@@ -130,6 +130,16 @@ Expected<Session> Session::open(std::shared_ptr<Runtime> runtime, const std::str
   return session;
 }
 
+Expected<Session> openModel(std::shared_ptr<Runtime> runtime, const std::string& modelPath,
+                            std::size_t inputs, std::size_t outputs, const std::string& what) {
+  Expected<Session> session = Session::open(std::move(runtime), modelPath);
+  if (!session) return session.failure();
+  if (session->inputNames().size() != inputs || session->outputNames().size() != outputs) {
+    return Failure{"cannot load model " + modelPath + ": not the " + what + " model"};
+  }
+  return session;
+}
+
 Expected<std::vector<OutputTensor>> Session::run(std::span<const InputTensor> inputs) {
   const OrtApi& api = runtime_->api();
   if (inputs.size() != inputNames_.size()) {

@@ -94,4 +94,9 @@ class Session {
   std::vector<std::string> outputNames_;
 };
 
+// Opens the model at `modelPath` and checks that it has the number of inputs and
+// outputs of the `what` model the caller expects.
+Expected<Session> openModel(std::shared_ptr<Runtime> runtime, const std::string& modelPath,
+                            std::size_t inputs, std::size_t outputs, const std::string& what);
+
 }  // namespace trimbay::onnx

@@ -84,11 +84,9 @@ void sortInReadingOrder(std::vector<cv::Rect2d>& boxes) {
 
 Expected<TextDetector> TextDetector::load(std::shared_ptr<onnx::Runtime> runtime,
                                           const std::string& modelPath) {
-  Expected<onnx::Session> session = onnx::Session::open(std::move(runtime), modelPath);
+  Expected<onnx::Session> session =
+      onnx::openModel(std::move(runtime), modelPath, 1, 1, "text detection");
   if (!session) return session.failure();
-  if (session->inputNames().size() != 1 || session->outputNames().size() != 1) {
-    return Failure{"cannot load model " + modelPath + ": not the text detection model"};
-  }
   return TextDetector(std::move(*session));
 }
 

@@ -18,11 +18,9 @@ Expected<TextRecognizer> TextRecognizer::load(std::shared_ptr<onnx::Runtime> run
     if (!key.empty() && key.back() == '\r') key.pop_back();
     keys.push_back(key);
   }
-  Expected<onnx::Session> session = onnx::Session::open(std::move(runtime), modelPath);
+  Expected<onnx::Session> session =
+      onnx::openModel(std::move(runtime), modelPath, 1, 1, "text recognition");
   if (!session) return session.failure();
-  if (session->inputNames().size() != 1 || session->outputNames().size() != 1) {
-    return Failure{"cannot load model " + modelPath + ": not the text recognition model"};
-  }
   return TextRecognizer(std::move(*session), std::move(keys));
 }
 
