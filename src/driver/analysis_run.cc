@@ -1,8 +1,6 @@
 #include "driver/analysis_run.h"
 
-#include <cmath>
 #include <cstdint>
-#include <future>
 #include <string_view>
 
 #include "analysis/deferred_vision.h"

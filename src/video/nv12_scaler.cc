@@ -1,9 +1,5 @@
 #include "video/nv12_scaler.h"
 
-extern "C" {
-#include <libavutil/pixdesc.h>
-}
-
 namespace trimbay {
 
 namespace {
