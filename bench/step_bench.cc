@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (!(nextSample <= t + 0.0005)) continue;
     nextSample = t + 1 / fps;
     auto begin = Clock::now();
-    FaceStepResult step = measureFaces(frame->picture, **engine);
+    FaceStepResult step = measureFaces(frame->picture, frame->rotation, **engine);
     const double faceMs = since(begin);
     // The first face waits for the shape model to finish loading.
     if (!waitedForModel && !step.faces.empty()) {

@@ -36,10 +36,11 @@ const DeferredVision::Engine& DeferredVision::engine() const {
   return *ready_;
 }
 
-std::unique_ptr<FrameHandler> DeferredVision::makeHandler(const Picture& picture) {
+std::unique_ptr<FrameHandler> DeferredVision::makeHandler(const Picture& picture,
+                                                          DisplayRotation rotation) {
   const Engine& made = engine();
   if (!made) return std::make_unique<FailingHandler>();
-  return made.value()->makeHandler(picture);
+  return made.value()->makeHandler(picture, rotation);
 }
 
 std::optional<Failure> DeferredVision::fault() const {

@@ -23,7 +23,8 @@ class DeferredVision final : public VisionServices {
   explicit DeferredVision(std::function<Engine()> make);
   ~DeferredVision() override;
 
-  std::unique_ptr<FrameHandler> makeHandler(const Picture& picture) override;
+  std::unique_ptr<FrameHandler> makeHandler(const Picture& picture,
+                                            DisplayRotation rotation) override;
   // Waits for the engine: a failure to make it is a fault of the installation.
   std::optional<Failure> fault() const override;
 

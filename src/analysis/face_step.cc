@@ -22,9 +22,10 @@ Face faceRecord(const Picture& picture, const FaceObservation& observation) {
   return face;
 }
 
-FaceStepResult measureFaces(const Picture& picture, VisionServices& vision) {
+FaceStepResult measureFaces(const Picture& picture, DisplayRotation rotation,
+                            VisionServices& vision) {
   FaceStepResult result;
-  result.handler = vision.makeHandler(picture);
+  result.handler = vision.makeHandler(picture, rotation);
   FaceRequest request;
   // A failed detection is dropped: the frame lists whatever the request holds.
   result.handler->perform(request);

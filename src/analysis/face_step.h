@@ -18,7 +18,10 @@ struct FaceStepResult {
 // Makes the frame's handler, performs face detection on it and returns one Face
 // per detected face, in the detector's order. A failed detection is not an
 // error: the frame then lists the faces the request holds, none meaning none.
-FaceStepResult measureFaces(const Picture& picture, VisionServices& vision);
+// On a rotated track the faces are found on the upright picture; their boxes
+// come back on the stored one.
+FaceStepResult measureFaces(const Picture& picture, DisplayRotation rotation,
+                            VisionServices& vision);
 
 // The record of one detected face: its box turned to a top-left origin, the
 // mouth measures, the picture band (rounded to thousandths) and the confidence.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "video/display_rotation.h"
 #include "video/failure.h"
 #include "video/picture.h"
 
@@ -24,7 +25,6 @@ struct NormalizedRect {
 
   double minX() const { return x; }
   double maxY() const { return y + height; }
-  double midY() const { return y + height / 2; }
 };
 
 // A point normalised to a face box, origin at the box's lower-left corner.
@@ -83,11 +83,13 @@ class FrameHandler {
   virtual bool perform(TextRequest& request) = 0;
 };
 
-// Makes the handler for one frame's picture.
+// Makes the handler for one frame's picture. The requests see the picture
+// turned upright by `rotation`, and give their boxes on the stored picture.
 class VisionServices {
  public:
   virtual ~VisionServices() = default;
-  virtual std::unique_ptr<FrameHandler> makeHandler(const Picture& picture) = 0;
+  virtual std::unique_ptr<FrameHandler> makeHandler(const Picture& picture,
+                                                    DisplayRotation rotation) = 0;
   // A fault of the installation found while working (a model that could not
   // be read), as opposed to a request that failed on one frame.
   virtual std::optional<Failure> fault() const { return std::nullopt; }

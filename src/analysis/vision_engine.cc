@@ -4,18 +4,21 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/upright_box.h"
+
 namespace trimbay {
 
 namespace {
 
 class EngineHandler final : public FrameHandler {
  public:
-  EngineHandler(VisionEngine& engine, const Picture& picture, std::uint64_t id)
-      : engine_(engine), picture_(picture), id_(id) {}
+  EngineHandler(VisionEngine& engine, const Picture& picture, DisplayRotation rotation,
+                std::uint64_t id)
+      : engine_(engine), picture_(picture), rotation_(rotation), id_(id) {}
 
   bool perform(FaceRequest& request) override {
     std::vector<FaceObservation> faces;
-    bool ok = engine_.detectFaces(picture_, id_, faces);
+    bool ok = engine_.detectFaces(picture_, rotation_, id_, faces);
     request.results = std::move(faces);
     return ok;
   }
@@ -24,7 +27,7 @@ class EngineHandler final : public FrameHandler {
   // language correction of the request change nothing; one candidate is read.
   bool perform(TextRequest& request) override {
     std::vector<TextObservation> lines;
-    bool ok = engine_.readText(picture_, id_, request.minimumTextHeight, lines);
+    bool ok = engine_.readText(picture_, rotation_, id_, request.minimumTextHeight, lines);
     request.results = std::move(lines);
     return ok;
   }
@@ -32,6 +35,7 @@ class EngineHandler final : public FrameHandler {
  private:
   VisionEngine& engine_;
   Picture picture_;
+  DisplayRotation rotation_;
   std::uint64_t id_;
 };
 
@@ -85,48 +89,61 @@ Expected<std::unique_ptr<VisionEngine>> VisionEngine::create(const ModelPaths& p
                                                         std::move(*text), std::move(*reader)));
 }
 
-std::unique_ptr<FrameHandler> VisionEngine::makeHandler(const Picture& picture) {
-  return std::make_unique<EngineHandler>(*this, picture, ++handlersMade_);
+std::unique_ptr<FrameHandler> VisionEngine::makeHandler(const Picture& picture,
+                                                        DisplayRotation rotation) {
+  return std::make_unique<EngineHandler>(*this, picture, rotation, ++handlersMade_);
 }
 
-const cv::Mat* VisionEngine::rgbOf(const Picture& picture, std::uint64_t handler) {
+const cv::Mat* VisionEngine::rgbOf(const Picture& picture, DisplayRotation rotation,
+                                   std::uint64_t handler) {
   if (handler != 0 && handler == rgbHandler_) return &rgb_;
   rgbHandler_ = 0;
-  if (!convertToRgb(picture, rgb_)) return nullptr;
+  if (rotation == DisplayRotation::upright) {
+    if (!convertToRgb(picture, rgb_)) return nullptr;
+  } else {
+    // The small decoded picture is turned, after conversion: a few hundred
+    // microseconds at 640 × 360.
+    if (!convertToRgb(picture, stored_)) return nullptr;
+    cv::rotate(stored_, rgb_,
+               rotation == DisplayRotation::clockwise90 ? cv::ROTATE_90_CLOCKWISE
+               : rotation == DisplayRotation::halfTurn  ? cv::ROTATE_180
+                                                        : cv::ROTATE_90_COUNTERCLOCKWISE);
+  }
   rgbHandler_ = handler;
   return &rgb_;
 }
 
 bool VisionEngine::detectFaces(const Picture& picture, std::vector<FaceObservation>& faces) {
-  return detectFaces(picture, 0, faces);
+  return detectFaces(picture, DisplayRotation::upright, 0, faces);
 }
 
 bool VisionEngine::readText(const Picture& picture, float minimumHeight,
                             std::vector<TextObservation>& lines) {
-  return readText(picture, 0, minimumHeight, lines);
+  return readText(picture, DisplayRotation::upright, 0, minimumHeight, lines);
 }
 
-bool VisionEngine::detectFaces(const Picture& picture, std::uint64_t handler,
-                               std::vector<FaceObservation>& faces) {
+bool VisionEngine::detectFaces(const Picture& picture, DisplayRotation rotation,
+                               std::uint64_t handler, std::vector<FaceObservation>& faces) {
   const bool ok = guarded([&] {
-    const cv::Mat* rgb = rgbOf(picture, handler);
-    return rgb != nullptr && detectFacesIn(*rgb, faces);
+    const cv::Mat* rgb = rgbOf(picture, rotation, handler);
+    return rgb != nullptr && detectFacesIn(*rgb, rotation, faces);
   });
   if (!ok) faces.clear();
   return ok;
 }
 
-bool VisionEngine::readText(const Picture& picture, std::uint64_t handler, float minimumHeight,
-                            std::vector<TextObservation>& lines) {
+bool VisionEngine::readText(const Picture& picture, DisplayRotation rotation, std::uint64_t handler,
+                            float minimumHeight, std::vector<TextObservation>& lines) {
   const bool ok = guarded([&] {
-    const cv::Mat* rgb = rgbOf(picture, handler);
-    return rgb != nullptr && readTextIn(*rgb, minimumHeight, lines);
+    const cv::Mat* rgb = rgbOf(picture, rotation, handler);
+    return rgb != nullptr && readTextIn(*rgb, rotation, minimumHeight, lines);
   });
   if (!ok) lines.clear();
   return ok;
 }
 
-bool VisionEngine::detectFacesIn(const cv::Mat& rgb, std::vector<FaceObservation>& faces) {
+bool VisionEngine::detectFacesIn(const cv::Mat& rgb, DisplayRotation rotation,
+                                 std::vector<FaceObservation>& faces) {
   Expected<std::vector<ScoredBox>> boxes = faceDetector_.detect(rgb);
   if (!boxes) return false;
   if (boxes->empty()) return true;
@@ -141,8 +158,9 @@ bool VisionEngine::detectFacesIn(const cv::Mat& rgb, std::vector<FaceObservation
   const double height = rgb.rows;
   for (const ScoredBox& box : *boxes) {
     FaceObservation face;
-    face.boundingBox = {box.left / width, 1 - (box.top + box.height) / height, box.width / width,
-                        box.height / height};
+    face.boundingBox = storedBox({box.left / width, 1 - (box.top + box.height) / height,
+                                  box.width / width, box.height / height},
+                                 rotation);
     face.confidence = box.score;
     std::vector<NormalizedPoint> lips;
     for (const cv::Point2d& p :
@@ -155,7 +173,7 @@ bool VisionEngine::detectFacesIn(const cv::Mat& rgb, std::vector<FaceObservation
   return true;
 }
 
-bool VisionEngine::readTextIn(const cv::Mat& rgb, float minimumHeight,
+bool VisionEngine::readTextIn(const cv::Mat& rgb, DisplayRotation rotation, float minimumHeight,
                               std::vector<TextObservation>& lines) {
   Expected<std::vector<cv::Rect2d>> boxes =
       textDetector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
@@ -168,8 +186,9 @@ bool VisionEngine::readTextIn(const cv::Mat& rgb, float minimumHeight,
   for (std::size_t i = 0; i < boxes->size(); ++i) {
     const cv::Rect2d& box = (*boxes)[i];
     TextObservation line;
-    line.boundingBox = {box.x / width, 1 - (box.y + box.height) / height, box.width / width,
-                        box.height / height};
+    line.boundingBox = storedBox(
+        {box.x / width, 1 - (box.y + box.height) / height, box.width / width, box.height / height},
+        rotation);
     line.candidates.push_back({(*read)[i].text, (*read)[i].confidence});
     lines.push_back(std::move(line));
   }

@@ -25,7 +25,8 @@ class VisionEngine final : public VisionServices {
   // it if it is not ready.
   static Expected<std::unique_ptr<VisionEngine>> create(const ModelPaths& paths);
 
-  std::unique_ptr<FrameHandler> makeHandler(const Picture& picture) override;
+  std::unique_ptr<FrameHandler> makeHandler(const Picture& picture,
+                                            DisplayRotation rotation) override;
   std::optional<Failure> fault() const override { return fault_; }
 
   // Faces of one picture; false when detection failed.
@@ -34,11 +35,12 @@ class VisionEngine final : public VisionServices {
   // reading order; false when recognition failed.
   bool readText(const Picture& picture, float minimumHeight, std::vector<TextObservation>& lines);
 
-  // The same on the picture of a handler, converting it to RGB only once.
-  bool detectFaces(const Picture& picture, std::uint64_t handler,
+  // The same on the picture of a handler, turned upright and converted to RGB
+  // only once; boxes come back on the stored picture.
+  bool detectFaces(const Picture& picture, DisplayRotation rotation, std::uint64_t handler,
                    std::vector<FaceObservation>& faces);
-  bool readText(const Picture& picture, std::uint64_t handler, float minimumHeight,
-                std::vector<TextObservation>& lines);
+  bool readText(const Picture& picture, DisplayRotation rotation, std::uint64_t handler,
+                float minimumHeight, std::vector<TextObservation>& lines);
 
  private:
   VisionEngine(FaceDetector faces, std::shared_future<Expected<LipLandmarks>> landmarks,
@@ -49,9 +51,11 @@ class VisionEngine final : public VisionServices {
         textRecognizer_(std::move(reader)) {}
 
   // The picture in RGB; converted once per handler (0: every time).
-  const cv::Mat* rgbOf(const Picture& picture, std::uint64_t handler);
-  bool detectFacesIn(const cv::Mat& rgb, std::vector<FaceObservation>& faces);
-  bool readTextIn(const cv::Mat& rgb, float minimumHeight, std::vector<TextObservation>& lines);
+  const cv::Mat* rgbOf(const Picture& picture, DisplayRotation rotation, std::uint64_t handler);
+  bool detectFacesIn(const cv::Mat& rgb, DisplayRotation rotation,
+                     std::vector<FaceObservation>& faces);
+  bool readTextIn(const cv::Mat& rgb, DisplayRotation rotation, float minimumHeight,
+                  std::vector<TextObservation>& lines);
 
   FaceDetector faceDetector_;
   std::shared_future<Expected<LipLandmarks>> landmarks_;
@@ -62,6 +66,7 @@ class VisionEngine final : public VisionServices {
   std::uint64_t rgbHandler_ = 0;  // whose picture rgb_ holds; 0: none
   // Reused from frame to frame.
   cv::Mat rgb_;
+  cv::Mat stored_;  // a rotated track's picture before it is turned
   cv::Mat grey_;
 };
 

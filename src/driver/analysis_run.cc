@@ -1,5 +1,7 @@
 #include "driver/analysis_run.h"
 
+#include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <string_view>
 
@@ -66,17 +68,26 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
   report.width = wholePixels(source.naturalSize().width);
   report.height = wholePixels(source.naturalSize().height);
   report.fps = static_cast<double>(source.frameRate());
-  report.duration = parameters.end - parameters.start;
+  // A range that runs to the end of a file that states no duration lasts until
+  // its last picture stops being shown.
+  report.duration = !std::isinf(parameters.end) ? parameters.end - parameters.start
+                    : loop.lastPictureEnd       ? *loop.lastPictureEnd - parameters.start
+                                                : 0;
   report.frames = std::move(loop.frames);
   report.cuts = std::move(loop.cuts);
 
-  // A report holding a number JSON cannot carry is written as nothing.
-  std::string bytes = encodeReport(report).value_or(std::string());
-  if (!output.writeReport(bytes)) return fail(output, messages::kCannotWriteReport);
+  // A report holding a number JSON cannot carry is a failure, not an empty
+  // success.
+  Expected<std::string> bytes = encodeReport(report);
+  if (!bytes) return fail(output, bytes.failure());
+  if (!output.writeReport(*bytes)) return fail(output, messages::kCannotWriteReport);
   return 0;
 }
 
 int runMain(int argc, char** argv) {
+  // A reader that goes away early makes the report's write fail, which ends
+  // the run with a message and status 1 instead of a signal.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> arguments(argv, argv + argc);
   StandardStreams output;
   return runAnalysis(

@@ -18,6 +18,7 @@ LoopResult analyseFrames(FrameSource& source, const RunParameters& parameters,
   const double textEvery = parameters.textEvery;
 
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
+    result.lastPictureEnd = frame->presentationTime + frame->duration;
     const double t = frame->presentationTime - parameters.start;
     if (t < 0) continue;
 
@@ -26,7 +27,7 @@ LoopResult analyseFrames(FrameSource& source, const RunParameters& parameters,
     if (!(nextSample <= t + kDueTolerance)) continue;
     nextSample = t + interval;
 
-    FaceStepResult faceStep = measureFaces(frame->picture, vision);
+    FaceStepResult faceStep = measureFaces(frame->picture, frame->rotation, vision);
     // An installation fault ends the run: no later frame can be measured.
     if (vision.fault()) break;
     Frame record{roundThousandths(t), std::move(faceStep.faces), std::nullopt};

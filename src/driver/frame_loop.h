@@ -17,6 +17,9 @@ constexpr double kDueTolerance = 0.0005;
 struct LoopResult {
   std::vector<Frame> frames;
   std::vector<double> cuts;
+  // Where the last picture pulled stops being shown, on the file's timeline;
+  // nothing when no picture came.
+  std::optional<double> lastPictureEnd;
 };
 
 // Pulls frames from `source` until it has none, holding one at a time.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "driver/number_text.h"
@@ -47,7 +48,11 @@ std::optional<RunParameters> parseArguments(const std::vector<std::string>& argv
 }
 
 bool completeParameters(RunParameters& p, double assetDuration) {
-  p.end = argument("--end", p.args).value_or(assetDuration);
+  // A file that states no duration is read to its end, unless --end says
+  // otherwise.
+  const double defaultEnd =
+      std::isnan(assetDuration) ? std::numeric_limits<double>::infinity() : assetDuration;
+  p.end = argument("--end", p.args).value_or(defaultEnd);
   if (assetDuration < p.end) p.end = assetDuration;
   if (!(p.start < p.end)) return false;
   p.decodeLimit = clampOrLow(argument("--width", p.args).value_or(640), 320, 3840);

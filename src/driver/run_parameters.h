@@ -16,7 +16,9 @@ struct RunParameters {
   double start = 0;
   double sampleFPS = 6;
   double textEvery = 0.5;
-  // Set by completeParameters().
+  // Set by completeParameters(). Infinite when the range runs to the end of a
+  // file that states no duration: the report's duration is then measured on
+  // the pictures decoded.
   double end = 0;
   double decodeLimit = 640;
 };
@@ -32,6 +34,7 @@ std::optional<RunParameters> parseArguments(const std::vector<std::string>& argv
 
 // Second phase, once the file's duration is known: sets `end` and
 // `decodeLimit`. False means the range is empty ("--end must be after --start").
+// An `assetDuration` that is not a number (none stated) bounds nothing.
 bool completeParameters(RunParameters& parameters, double assetDuration);
 
 // `path` made absolute against the current working directory.

@@ -10,21 +10,36 @@ void JsonWriter::beforeValue() {
     afterKey_ = false;
     return;
   }
-  if (!empty_.empty()) {
-    if (!empty_.back()) out_ += ',';
-    empty_.back() = false;
+  if (!levels_.empty()) {
+    if (levels_.back().count > 0) out_ += ',';
+    ++levels_.back().count;
   }
 }
 
 void JsonWriter::open(char bracket) {
   beforeValue();
   out_ += bracket;
-  empty_.push_back(true);
+  levels_.push_back({bracket == '[', 0, {}});
 }
 
 void JsonWriter::close(char bracket) {
   out_ += bracket;
-  empty_.pop_back();
+  levels_.pop_back();
+}
+
+void JsonWriter::fail(double value) {
+  if (failed_) return;
+  failed_ = true;
+  std::string path;
+  for (const Level& level : levels_) {
+    if (level.array) {
+      path += '[' + std::to_string(level.count - 1) + ']';
+    } else {
+      if (!path.empty()) path += '.';
+      path += level.key;
+    }
+  }
+  failure_ = path + " is " + (std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
 }
 
 void JsonWriter::beginObject() { open('{'); }
@@ -38,21 +53,31 @@ void JsonWriter::key(std::string_view name) {
   appendJsonStringBody(out_, name);
   out_ += "\":";
   afterKey_ = true;
+  if (!levels_.empty()) levels_.back().key = name;
 }
 
 void JsonWriter::number(double value) {
   beforeValue();
   if (!std::isfinite(value)) {
-    failed_ = true;
+    fail(value);
     return;
   }
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) {
+  // Whole values that a double holds exactly (below 2^53) are written in plain
+  // digits, as a reader expects a count of seconds or pixels: 100000, never
+  // 1e+05. Zero keeps its sign through the shortest form.
+  constexpr double kExactWhole = 9007199254740992.0;  // 2^53
+  std::to_chars_result written{};
+  if (value != 0 && std::fabs(value) < kExactWhole && std::trunc(value) == value) {
+    written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+  } else {
+    written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  }
+  if (written.ec != std::errc()) {
     failed_ = true;
     return;
   }
-  out_.append(buffer, end);
+  out_.append(buffer, written.ptr);
 }
 
 void JsonWriter::integer(std::int64_t value) {

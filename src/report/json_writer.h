@@ -25,18 +25,30 @@ class JsonWriter {
   void string(std::string_view text);
 
   bool failed() const { return failed_; }
+  // After a failure: which value could not be written and what it was, as
+  // "frames[2].faces[0].conf is nan".
+  const std::string& failure() const { return failure_; }
   const std::string& text() const { return out_; }
 
  private:
   void beforeValue();
   void open(char bracket);
   void close(char bracket);
+  void fail(double value);
+
+  // One entry per open object or array: how many members or elements it has
+  // been given, and the key of an object's latest member.
+  struct Level {
+    bool array = false;
+    std::size_t count = 0;
+    std::string key;
+  };
 
   std::string out_;
-  // One entry per open object or array: whether it holds nothing yet.
-  std::vector<bool> empty_;
+  std::vector<Level> levels_;
   bool afterKey_ = false;
   bool failed_ = false;
+  std::string failure_;
 };
 
 // Appends `text` as the body of a JSON string (without the quotation marks).

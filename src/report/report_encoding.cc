@@ -89,10 +89,10 @@ void encode(JsonWriter& writer, const Report& report) {
   writer.endObject();
 }
 
-std::optional<std::string> encodeReport(const Report& report) {
+Expected<std::string> encodeReport(const Report& report) {
   JsonWriter writer;
   encode(writer, report);
-  if (writer.failed()) return std::nullopt;
+  if (writer.failed()) return Failure{"cannot encode report: " + writer.failure()};
   return writer.text();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "report/records.h"
+#include "video/failure.h"
 
 namespace trimbay {
 
@@ -14,8 +15,9 @@ void encode(JsonWriter& writer, const Face& face);
 void encode(JsonWriter& writer, const Frame& frame);
 void encode(JsonWriter& writer, const Report& report);
 
-// The report as one compact JSON document, or nothing when some double in it is
-// a NaN or an infinity: the encoding fails as a whole, never partially.
-std::optional<std::string> encodeReport(const Report& report);
+// The report as one compact JSON document. A NaN or an infinity anywhere fails
+// the encoding as a whole, never partially, with the message
+// "cannot encode report: <where> is <nan|inf|-inf>" for the first such value.
+Expected<std::string> encodeReport(const Report& report);
 
 }  // namespace trimbay

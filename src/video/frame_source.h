@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "video/display_rotation.h"
 #include "video/picture.h"
 
 namespace trimbay {
@@ -12,6 +13,10 @@ struct DecodedFrame {
   Picture picture;
   // Presentation time on the file's timeline, in seconds.
   double presentationTime = 0;
+  // How long the picture is shown, in seconds; 0 when the file does not say.
+  double duration = 0;
+  // How the stored picture is turned for display.
+  DisplayRotation rotation = DisplayRotation::upright;
 };
 
 // How reading ended when it did not end well. The description is the

@@ -1,5 +1,7 @@
 #include "video/track_loader.h"
 
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <semaphore>
 #include <system_error>
@@ -42,6 +44,16 @@ void loadTrack(const std::function<IoPtr()>& openIo, LoadedTrack& track) {
   track.frameRate = nominalFrameRate(stream);
   if (input->duration != AV_NOPTS_VALUE) {
     track.assetDuration = static_cast<double>(input->duration) * 1.0 / AV_TIME_BASE;
+  } else {
+    track.assetDuration = std::numeric_limits<double>::quiet_NaN();
+  }
+  std::size_t matrixSize = 0;
+  const std::uint8_t* matrix =
+      av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+  if (matrix != nullptr && matrixSize >= 9 * sizeof(std::int32_t)) {
+    std::int32_t values[9];
+    std::memcpy(values, matrix, sizeof values);
+    track.rotation = rotationOfMatrix(values);
   }
   track.io = std::move(io);
   track.input = std::move(input);

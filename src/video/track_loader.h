@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "video/av_handles.h"
+#include "video/display_rotation.h"
 #include "video/input_io.h"
 
 namespace trimbay {
@@ -19,7 +20,10 @@ struct LoadedTrack {
   double naturalWidth = 0;
   double naturalHeight = 0;
   float frameRate = 0;
+  // Not a number when the file states no duration (Matroska or WebM written
+  // to a pipe, live captures).
   double assetDuration = 0;
+  DisplayRotation rotation = DisplayRotation::upright;
 };
 
 // Opens the input that `openIo` gives and loads the track properties one after

@@ -1,8 +1,8 @@
 #include "video/video_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
-
 #include <thread>
 
 #include "video/av_handles.h"
@@ -15,6 +15,9 @@ namespace trimbay {
 
 namespace {
 constexpr AVRational kRangeClock{1, TimeRange::kTimescale};
+// What a file that ends before the pictures its index lists is told by.
+constexpr const char* kCutShort =
+    "the file is cut short: its index lists pictures that are not there";
 // Pictures decoded ahead of the one in the run's hand.
 constexpr std::size_t kPicturesAhead = 3;
 // The decoder's own threads. The analysis takes the other core.
@@ -46,6 +49,10 @@ struct VideoSource::State {
 
   bool flushed = false;  // the decoder has been told that input ended
   bool lastPacketDamaged = false;
+  // The latest decoding time read of the track, in its time base.
+  std::int64_t lastDecodingTime = AV_NOPTS_VALUE;
+  // Every picture the decoder gave, those before the range included.
+  std::atomic<std::int64_t> picturesDecoded{0};
   bool finished = false;  // no more frames will be handed out
   std::optional<ReadFailure> failure;
 
@@ -79,8 +86,27 @@ struct VideoSource::State {
 
   // Feeds the decoder one packet of the track; false when reading has ended.
   bool feedDecoder();
+  // Whether the demuxer's index lists a picture of the range after the last
+  // packet read: the file then ended before the range did.
+  bool indexListsMissingPictures();
+  // How long `frame` is shown, in seconds.
+  double showingTime(const AVFrame& frame) const;
   // The next picture of the range, decoded and converted; nothing at the end.
   std::optional<DecodedFrame> decodeNext();
+
+  // Containers without an index (transport streams) seek by searching for a
+  // time, and may land after the keyframe that the range start needs: the
+  // decoder then shows nothing until a later keyframe. So the first picture
+  // after a seek is checked; if it comes after the range start, reading
+  // starts again further back, 1 s, 2 s, 4 s, ... earlier, down to the file's
+  // start.
+  bool verifyingSeek = false;
+  std::int64_t seekTarget = 0;  // in the stream's time base
+  int seeksBack = 0;
+  // Whether the first picture after a seek, at `timestamp`, or the end of the
+  // file when it is nothing, shows that the seek landed too late; if so, the
+  // file is read again from further back.
+  bool landedLate(std::optional<std::int64_t> timestamp);
 
   // Stops the decoding thread, if it runs, and waits for it.
   void stopDecoding() {
@@ -149,20 +175,32 @@ std::optional<Failure> VideoSource::beginDecoding(double start, double end, doub
                    static_cast<int>(std::max<std::int64_t>(size->height, 2)));
 
   const AVFormatContext& input = *s.track.input;
-  if ((input.iformat->flags & AVFMT_TS_DISCONT) != 0 && input.start_time != AV_NOPTS_VALUE) {
-    const std::int64_t start = av_rescale_q(input.start_time, AV_TIME_BASE_Q, s.stream().time_base);
+  if ((input.iformat->flags & AVFMT_TS_DISCONT) != 0) {
+    // The video track's own first picture, not the file's first packet of
+    // any kind: audio often starts a little earlier.
+    std::int64_t first = s.stream().start_time;
+    if (first == AV_NOPTS_VALUE && input.start_time != AV_NOPTS_VALUE) {
+      first = av_rescale_q(input.start_time, AV_TIME_BASE_Q, s.stream().time_base);
+    }
     // A start beyond any real clock is not believed.
-    if (start > -(std::int64_t{1} << 62) && start < (std::int64_t{1} << 62))
-      s.timelineStart = start;
+    if (first != AV_NOPTS_VALUE && first > -(std::int64_t{1} << 62) &&
+        first < (std::int64_t{1} << 62)) {
+      s.timelineStart = first;
+    }
   }
   s.range = makeTimeRange(start, end);
   if (s.range.start > 0) {
-    // Start at the keyframe at or before the range start. If seeking fails the
-    // file is read from its beginning, and the pictures before the start are
-    // passed over below.
+    // Start at the keyframe at or before the range start, on the file's own
+    // clock. If seeking fails the file is read from its beginning, and the
+    // pictures before the start are passed over below.
     std::int64_t target =
         av_rescale_q_rnd(s.range.start, kRangeClock, s.stream().time_base, AV_ROUND_DOWN);
-    av_seek_frame(s.track.input.get(), s.track.streamIndex, target, AVSEEK_FLAG_BACKWARD);
+    if (!__builtin_add_overflow(target, s.timelineStart, &target) &&
+        av_seek_frame(s.track.input.get(), s.track.streamIndex, target, AVSEEK_FLAG_BACKWARD) >=
+            0) {
+      s.seekTarget = target;
+      s.verifyingSeek = true;
+    }
   }
 
   // Everything the thread touches was set up above and is left alone by this
@@ -191,6 +229,12 @@ bool VideoSource::State::feedDecoder() {
         fail(av::errorText(AVERROR_INVALIDDATA));
         return false;
       }
+      // Cut exactly between two pictures, the file ends cleanly; its index
+      // still lists what is gone.
+      if (indexListsMissingPictures()) {
+        fail(kCutShort);
+        return false;
+      }
       avcodec_send_packet(decoder.get(), nullptr);
       flushed = true;
       return true;
@@ -204,6 +248,10 @@ bool VideoSource::State::feedDecoder() {
       continue;
     }
     lastPacketDamaged = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+    if (packet->dts != AV_NOPTS_VALUE &&
+        (lastDecodingTime == AV_NOPTS_VALUE || packet->dts > lastDecodingTime)) {
+      lastDecodingTime = packet->dts;
+    }
     rc = avcodec_send_packet(decoder.get(), packet.get());
     av_packet_unref(packet.get());
     // Damaged data in one packet is concealed by the decoder; anything else
@@ -216,6 +264,64 @@ bool VideoSource::State::feedDecoder() {
   }
 }
 
+bool VideoSource::State::indexListsMissingPictures() {
+  AVStream* indexed = track.input->streams[track.streamIndex];
+  const int count = avformat_index_get_entries_count(indexed);
+  // Entries are in decoding order: look back from the last one.
+  for (int i = count - 1; i >= 0; --i) {
+    const AVIndexEntry* entry = avformat_index_get_entry(indexed, i);
+    if (entry == nullptr) continue;
+    if (lastDecodingTime != AV_NOPTS_VALUE && entry->timestamp <= lastDecodingTime) break;
+    if ((entry->flags & AVINDEX_DISCARD_FRAME) != 0) continue;
+    if (place(entry->timestamp) != Place::after) return true;
+  }
+  return false;
+}
+
+double VideoSource::State::showingTime(const AVFrame& frame) const {
+  const AVRational base = stream().time_base;
+  if (frame.pkt_duration > 0 && base.num > 0 && base.den > 0) {
+    return static_cast<double>(frame.pkt_duration) * base.num / base.den;
+  }
+  return track.frameRate > 0 ? 1.0 / static_cast<double>(track.frameRate) : 0;
+}
+
+bool VideoSource::State::landedLate(std::optional<std::int64_t> timestamp) {
+  if (!verifyingSeek) return false;
+  verifyingSeek = false;
+  const AVRational base = stream().time_base;
+  if (timestamp) {
+    if (__builtin_sub_overflow(*timestamp, timelineStart, &*timestamp)) return false;
+    if (av_compare_ts(*timestamp, base, range.start, kRangeClock) <= 0) return false;
+  }
+  // The earliest place to go back to: the track's first picture.
+  const std::int64_t first = timelineStart != 0                      ? timelineStart
+                             : stream().start_time != AV_NOPTS_VALUE ? stream().start_time
+                                                                     : 0;
+  if (seekTarget <= first || seeksBack >= 30) return false;
+  const std::int64_t back =
+      av_rescale_q(std::int64_t{TimeRange::kTimescale} << seeksBack++, kRangeClock, base);
+  seekTarget = seekTarget - back > first ? seekTarget - back : first;
+  avcodec_flush_buffers(decoder.get());
+  flushed = false;
+  lastPacketDamaged = false;
+  lastDecodingTime = AV_NOPTS_VALUE;
+  // Back at the start, the file is read from its first byte where the
+  // container allows: a time search may again land past the first keyframe.
+  int rc = seekTarget > first ? -1 : av_seek_frame(track.input.get(), -1, 0, AVSEEK_FLAG_BYTE);
+  if (rc < 0) {
+    rc = av_seek_frame(track.input.get(), track.streamIndex, seekTarget, AVSEEK_FLAG_BACKWARD);
+  }
+  if (rc < 0) {
+    // What was read so far does not hold the range start, and the file
+    // cannot be read from further back.
+    fail(av::errorText(rc));
+    return false;
+  }
+  verifyingSeek = seekTarget > first;
+  return true;
+}
+
 std::optional<DecodedFrame> VideoSource::nextFrame() { return state_->ready.pop(); }
 
 std::optional<DecodedFrame> VideoSource::State::decodeNext() {
@@ -223,10 +329,14 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
   while (!s.finished && s.decoder) {
     int rc = avcodec_receive_frame(s.decoder.get(), s.decoded.get());
     if (rc == AVERROR(EAGAIN)) {
-      if (s.flushed || !s.feedDecoder()) s.finished = true;
+      if (s.flushed || !s.feedDecoder()) {
+        if (!s.failure && s.landedLate(std::nullopt)) continue;
+        s.finished = true;
+      }
       continue;
     }
     if (rc == AVERROR_EOF) {
+      if (!s.failure && s.landedLate(std::nullopt)) continue;
       s.finished = true;
       break;
     }
@@ -236,7 +346,13 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
       break;
     }
 
+    ++s.picturesDecoded;
     std::int64_t timestamp = s.decoded->best_effort_timestamp;
+    if (timestamp != AV_NOPTS_VALUE && s.landedLate(timestamp)) {
+      av_frame_unref(s.decoded.get());
+      continue;
+    }
+    if (timestamp != AV_NOPTS_VALUE) s.verifyingSeek = false;
     State::Place place = timestamp == AV_NOPTS_VALUE ? State::Place::before : s.place(timestamp);
     if (place == State::Place::after) {
       // Pictures come in presentation order: the range is complete.
@@ -248,13 +364,14 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
       av_frame_unref(s.decoded.get());
       continue;
     }
+    const double duration = s.showingTime(*s.decoded);
     std::optional<Picture> picture = s.scaler->scale(*s.decoded);
     av_frame_unref(s.decoded.get());
     if (!picture) {
       s.fail("cannot convert picture");
       break;
     }
-    return DecodedFrame{std::move(*picture), s.seconds(timestamp)};
+    return DecodedFrame{std::move(*picture), s.seconds(timestamp), duration, s.track.rotation};
   }
   return std::nullopt;
 }
@@ -269,6 +386,7 @@ NaturalSize VideoSource::naturalSize() const {
 }
 float VideoSource::frameRate() const { return state_->track.frameRate; }
 double VideoSource::assetDuration() const { return state_->track.assetDuration; }
-DecodeSize VideoSource::decodeSize() const { return state_->decodeSize; }
+DisplayRotation VideoSource::rotation() const { return state_->track.rotation; }
+std::int64_t VideoSource::picturesDecoded() const { return state_->picturesDecoded; }
 
 }  // namespace trimbay

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "video/decode_size.h"
+#include "video/display_rotation.h"
 #include "video/failure.h"
 #include "video/frame_source.h"
 #include "video/input_io.h"
@@ -47,9 +48,11 @@ class VideoSource final : public FrameSource {
 
   NaturalSize naturalSize() const;
   float frameRate() const;
+  // Not a number when the file states no duration.
   double assetDuration() const;
-  // Valid once beginDecoding() has succeeded.
-  DecodeSize decodeSize() const;
+  DisplayRotation rotation() const;
+  // Pictures decoded so far, those passed over before the range included.
+  std::int64_t picturesDecoded() const;
 
  private:
   std::optional<Failure> openWith(const std::function<IoPtr()>& openIo, const std::string& path);

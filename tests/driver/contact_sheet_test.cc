@@ -25,7 +25,7 @@ TEST(ReportReading, ReadsBackWhatWasWritten) {
   const std::string json = *encodeReport(report);
   std::optional<Report> read = readReport(json);
   ASSERT_TRUE(read);
-  EXPECT_EQ(json, encodeReport(*read));
+  EXPECT_EQ(json, *encodeReport(*read));
   for (const char* bad : {"", "{}", "[]", "{\"width\":1}", "{\"width\":\"1\",\"height\":1}"}) {
     EXPECT_FALSE(readReport(bad)) << bad;
   }

@@ -27,7 +27,7 @@ class RecordingVision final : public VisionServices {
 
   explicit RecordingVision(bool succeed = true) : succeed_(succeed) {}
 
-  std::unique_ptr<FrameHandler> makeHandler(const Picture&) override {
+  std::unique_ptr<FrameHandler> makeHandler(const Picture&, DisplayRotation) override {
     ++log.handlersMade;
     log.mostAlive = std::max(log.mostAlive, ++log.handlersAlive);
     return std::make_unique<Handler>(*this);
@@ -222,9 +222,10 @@ TEST(FrameLoop, AnInstallationFaultEndsTheLoop) {
   // Vision services that find a fault of the installation on first use.
   class FaultyVision final : public VisionServices {
    public:
-    std::unique_ptr<FrameHandler> makeHandler(const Picture& picture) override {
+    std::unique_ptr<FrameHandler> makeHandler(const Picture& picture,
+                                              DisplayRotation rotation) override {
       ++made;
-      return inner.makeHandler(picture);
+      return inner.makeHandler(picture, rotation);
     }
     std::optional<Failure> fault() const override {
       return made > 0 ? std::optional<Failure>(Failure{"broken"}) : std::nullopt;

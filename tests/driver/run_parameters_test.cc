@@ -12,6 +12,7 @@ namespace trimbay {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::vector<std::string> invocation(std::vector<std::string> rest) {
   std::vector<std::string> argv{"/usr/bin/anything", "faces", "clip.mp4"};
@@ -176,8 +177,13 @@ TEST(CompleteParameters, EndWidthAndTheRangeCheck) {
       {{"--start", "--end", "4"}, 60, true, 4, 640},
       {{"--end", "nan"}, 60, false, kNaN, 0},
       {{}, 0, false, 0, 0},  // duration unknown: the range is empty
-      {{}, kNaN, false, kNaN, 0},
+      // No duration stated: read to the end, unless --end says otherwise.
+      {{}, kNaN, true, kInf, 640},
+      {{"--start", "2"}, kNaN, true, kInf, 640},
       {{"--end", "3"}, kNaN, true, 3, 640},
+      {{"--end", "1e9"}, kNaN, true, 1e9, 640},
+      {{"--start", "4", "--end", "3"}, kNaN, false, 3, 0},
+      {{"--start", "inf"}, kNaN, false, kInf, 0},
       {{"--width", "100"}, 60, true, 60, 320},
       {{"--width", "10000"}, 60, true, 60, 3840},
       {{"--width", "700.5"}, 60, true, 60, 700.5},

@@ -91,6 +91,35 @@ TEST(Tool, RangeOptions) {
   EXPECT_NE(std::string::npos, none.out.find("\"frames\":[],\"cuts\":[]}"));
 }
 
+TEST(Tool, RecordingsThatStateNoDuration) {
+  // 3 s at 25 fps, written through a pipe.
+  struct Case {
+    std::vector<std::string> options;
+    double duration;
+    std::size_t frames;  // at --fps 1
+  };
+  const Case cases[] = {
+      {{}, 3, 3},                              // to the end of the track
+      {{"--start", "1"}, 2, 2},                // measured from the start
+      {{"--end", "2.5"}, 2.5, 3},              // --end is taken as it is
+      {{"--start", "1", "--end", "9"}, 8, 2},  // and not bounded
+      {{"--start", "5"}, 0, 0},                // no picture: nothing measured
+  };
+  for (const char* name : {"pipe.mkv", "pipe.webm"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(name + testing::PrintToString(c.options));
+      std::vector<std::string> args{"faces", clip(name), "--fps", "1", "--text-every", "0"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      ToolRun run = runTool(args);
+      expectReport(run);
+      EXPECT_EQ(c.duration, test::topNumber(run.out, "duration"));
+      EXPECT_EQ(c.frames, test::sampledTimes(run.out).size());
+    }
+  }
+  expectMessage(runTool({"faces", clip("pipe.mkv"), "--start", "2", "--end", "1"}),
+                "--end must be after --start\n");
+}
+
 TEST(Tool, WrongInvocations) {
   const std::string usage = "usage: trimbay-vision faces <video> --start <s> --end <s> [--fps 6]\n";
   const std::string range = "--end must be after --start\n";
@@ -129,6 +158,8 @@ TEST(Tool, BadFiles) {
       {"empty.mp4", "no video track in " + clip("empty.mp4") + "\n"},
       {"no-index.mp4", "no video track in " + clip("no-index.mp4") + "\n"},
       {"truncated.mp4", "decode failed: Invalid data found when processing input\n"},
+      {"cut-short.mp4",
+       "decode failed: the file is cut short: its index lists pictures that are not there\n"},
       {"odd path ü/missing é.mp4", "no video track in " + clip("odd path ü/missing é.mp4") + "\n"},
   };
   for (const Case& c : cases) {
@@ -155,13 +186,26 @@ TEST(Tool, FullHdClipReportsItsNaturalSize) {
   EXPECT_EQ(1080, test::topNumber(run.out, "height"));
 }
 
-TEST(Tool, ReportThatCannotBeEncodedIsEmptyWithStatusZero) {
+TEST(Tool, ReportThatCannotBeEncodedIsAFailure) {
   // An infinite start is accepted by the range check, and makes the duration
-  // infinite.
-  ToolRun run = runTool({"faces", clip("grey25.mp4"), "--start", "-inf", "--end", "1"});
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ("", run.out);
-  EXPECT_EQ("", run.err);
+  // (and every frame's time) infinite.
+  expectMessage(runTool({"faces", clip("grey25.mp4"), "--start", "-inf", "--end", "1"}),
+                "cannot encode report: duration is inf\n");
+}
+
+TEST(Tool, WholeNumbersInPlainDigits) {
+  ToolRun run = runTool({"faces", clip("grey25.mp4"), "--start", "-99998", "--text-every", "0"});
+  expectReport(run);
+  EXPECT_NE(std::string::npos, run.out.find("\"duration\":100000,"));
+  EXPECT_NE(std::string::npos, run.out.find("{\"t\":99998,"));
+}
+
+TEST(Tool, AReaderThatGoesAwayGetsMessageAndStatusOne) {
+  ToolRun run = test::runProgram(TRIMBAY_TOOL_PATH, {"faces", clip("grey25.mp4")}, "", 120,
+                                 /*readOutput=*/false);
+  EXPECT_EQ(0, run.signal);
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("cannot write report\n", run.err);
 }
 
 }  // namespace

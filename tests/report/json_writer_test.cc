@@ -58,6 +58,14 @@ TEST(JsonWriter, NumbersInShortestRoundTripForm) {
       {-2.5, "-2.5"},
       {1e-7, "1e-07"},
       {1e22, "1e+22"},
+      // Whole values below 2^53 in plain digits, however many zeros they end in.
+      {100000, "100000"},
+      {-99998, "-99998"},
+      {-1e15, "-1000000000000000"},
+      {9007199254740991, "9007199254740991"},
+      {9007199254740992, "9007199254740992"},
+      {1e16, "1e+16"},
+      {100000.5, "100000.5"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
   };
   for (const Case& c : cases) {
@@ -119,7 +127,7 @@ TEST(ReportEncoding, WholeDocumentInTableOrder) {
             R"("top":0.122,"bottom":0.878,"conf":0.8999999761581421}],)"
             R"("text":[{"x":0.063,"y":0,"w":0.5,"h":0.05,"s":"Hello \"world\" \/ ok"}]},)"
             R"({"t":0.333,"faces":[]}],"cuts":[2.063]})",
-            encodeReport(sampleReport()));
+            *encodeReport(sampleReport()));
 }
 
 TEST(ReportEncoding, EmptyReportHasSixMembers) {
@@ -129,31 +137,39 @@ TEST(ReportEncoding, EmptyReportHasSixMembers) {
   report.fps = 25;
   report.duration = 0.5;
   EXPECT_EQ(R"({"width":640,"height":360,"fps":25,"duration":0.5,"frames":[],"cuts":[]})",
-            encodeReport(report));
+            *encodeReport(report));
   report.frames.push_back(Frame{0, {}, std::nullopt});
   EXPECT_EQ(
       R"({"width":640,"height":360,"fps":25,"duration":0.5,"frames":[{"t":0,"faces":[]}],"cuts":[]})",
-      encodeReport(report));
+      *encodeReport(report));
 }
 
-TEST(ReportEncoding, ANumberJsonCannotCarryFailsTheWholeDocument) {
+TEST(ReportEncoding, ANumberJsonCannotCarryFailsTheWholeDocumentAndIsNamed) {
   const std::pair<const char*, void (*)(Report&, double)> places[] = {
       {"fps", [](Report& r, double v) { r.fps = v; }},
       {"duration", [](Report& r, double v) { r.duration = v; }},
-      {"cut", [](Report& r, double v) { r.cuts.push_back(v); }},
-      {"frame t", [](Report& r, double v) { r.frames[2].t = v; }},
-      {"face conf", [](Report& r, double v) { r.frames[1].faces[0].conf = v; }},
-      {"face mouth", [](Report& r, double v) { r.frames[1].faces[0].mouth = v; }},
-      {"text h", [](Report& r, double v) { (*r.frames[1].text)[0].h = v; }},
+      {"cuts[1]", [](Report& r, double v) { r.cuts.push_back(v); }},
+      {"frames[2].t", [](Report& r, double v) { r.frames[2].t = v; }},
+      {"frames[1].faces[0].conf", [](Report& r, double v) { r.frames[1].faces[0].conf = v; }},
+      {"frames[1].faces[0].mouth", [](Report& r, double v) { r.frames[1].faces[0].mouth = v; }},
+      {"frames[1].text[0].h", [](Report& r, double v) { (*r.frames[1].text)[0].h = v; }},
   };
   for (const auto& [name, set] : places) {
-    for (double bad : {NAN, INFINITY, -INFINITY}) {
-      SCOPED_TRACE(std::string(name) + " " + std::to_string(bad));
+    for (auto [bad, spelled] : {std::pair{NAN, "nan"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}}) {
+      const std::string message = std::string("cannot encode report: ") + name + " is " + spelled;
+      SCOPED_TRACE(message);
       Report report = sampleReport();
       set(report, bad);
-      EXPECT_EQ(std::nullopt, encodeReport(report));
+      Expected<std::string> encoded = encodeReport(report);
+      ASSERT_FALSE(encoded);
+      EXPECT_EQ(message, encoded.failure().message);
     }
   }
+  // The first value that cannot be written is the one named.
+  Report report = sampleReport();
+  report.frames[0].t = NAN;
+  report.cuts[0] = INFINITY;
+  EXPECT_EQ("cannot encode report: frames[0].t is nan", encodeReport(report).failure().message);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& working
 }
 
 ToolRun runProgram(const std::string& path, const std::vector<std::string>& args,
-                   const std::string& workingDirectory, double timeoutSeconds) {
+                   const std::string& workingDirectory, double timeoutSeconds, bool readOutput) {
   ToolRun run;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
@@ -51,6 +51,11 @@ ToolRun runProgram(const std::string& path, const std::vector<std::string>& args
   std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
   std::array<std::string*, 2> sinks{&run.out, &run.err};
   int open = 2;
+  if (!readOutput) {
+    close(fds[0].fd);
+    fds[0].fd = -1;
+    --open;
+  }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   while (open > 0) {

@@ -19,8 +19,11 @@ struct ToolRun {
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workingDirectory = "");
 // The same with another program.
 // A run that has not ended after `timeoutSeconds` is killed and marked.
+// With `readOutput` false, standard output is a pipe that nobody reads: its
+// reading end is closed before the program writes.
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& workingDirectory = "", double timeoutSeconds = 120);
+                   const std::string& workingDirectory = "", double timeoutSeconds = 120,
+                   bool readOutput = true);
 
 // The path of a clip made by the test fixture.
 std::string clip(const std::string& name);

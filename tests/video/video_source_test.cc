@@ -61,6 +61,91 @@ TEST(VideoSource, LoadsTrackProperties) {
   }
 }
 
+TEST(VideoSource, DisplayRotationAndUnstatedDuration) {
+  struct Case {
+    const char* name;
+    DisplayRotation rotation;
+    bool statesDuration;
+  };
+  const Case cases[] = {
+      {"portrait-upright.mp4", DisplayRotation::upright, true},
+      {"portrait-rotated-90.mp4", DisplayRotation::clockwise90, true},
+      {"portrait-rotated-180.mp4", DisplayRotation::halfTurn, true},
+      {"portrait-rotated-270.mp4", DisplayRotation::clockwise270, true},
+      {"pipe.mkv", DisplayRotation::upright, false},
+      {"pipe.webm", DisplayRotation::upright, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoSource source;
+    ASSERT_FALSE(source.open(clip(c.name)));
+    EXPECT_EQ(c.rotation, source.rotation());
+    EXPECT_EQ(c.statesDuration, !std::isnan(source.assetDuration()));
+    // Every picture carries the track's rotation.
+    ASSERT_FALSE(source.beginDecoding(0, 0.1, 640));
+    std::optional<DecodedFrame> frame = source.nextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(c.rotation, frame->rotation);
+  }
+}
+
+TEST(VideoSource, PicturesTellHowLongTheyShow) {
+  VideoSource source;
+  ASSERT_FALSE(source.open(clip("pipe.mkv")));
+  ASSERT_FALSE(source.beginDecoding(0, INFINITY, 640));
+  std::optional<DecodedFrame> last;
+  while (std::optional<DecodedFrame> frame = source.nextFrame()) last = std::move(frame);
+  EXPECT_FALSE(source.readFailure());
+  ASSERT_TRUE(last);
+  EXPECT_NEAR(3.0, last->presentationTime + last->duration, 1e-9);
+}
+
+TEST(VideoSource, TransportStreamFromItsFirstPictureAndSeekingOnItsClock) {
+  // The broadcast clock starts at 31.4 s, the audio 23 ms before the video.
+  Decoded first = decode("audio-first.ts", 0, 0.2);
+  ASSERT_EQ(5u, first.times.size());
+  EXPECT_EQ(0, first.times.front());
+
+  // A keyframe a second: a range at 8 s decodes from the keyframe at 8 s, not
+  // from the start of the file.
+  VideoSource source;
+  ASSERT_FALSE(source.open(clip("audio-first.ts")));
+  ASSERT_FALSE(source.beginDecoding(8, 8.5, 640));
+  std::vector<double> times;
+  while (std::optional<DecodedFrame> frame = source.nextFrame()) {
+    times.push_back(frame->presentationTime);
+  }
+  EXPECT_FALSE(source.readFailure());
+  ASSERT_EQ(13u, times.size());
+  EXPECT_NEAR(8.0, times.front(), 1e-9);
+  EXPECT_LT(source.picturesDecoded(), 60);
+
+  // The time search lands after the keyframe a range start between two
+  // keyframes needs; reading starts again further back, and no picture of
+  // the range is lost.
+  for (double start : {0.5, 7.5, 9.9}) {
+    SCOPED_TRACE(start);
+    Decoded late = decode("audio-first.ts", start, start + 0.1);
+    ASSERT_FALSE(late.times.empty());
+    EXPECT_NEAR(start + 0.02, late.times.front(), 1e-9);
+  }
+}
+
+TEST(VideoSource, FileCutBetweenTwoPicturesFailsOnlyWhereTheRangeReachesTheCut) {
+  // The file holds the first 60 pictures of 120 (2 s of 4).
+  VideoSource source;
+  ASSERT_FALSE(source.open(clip("cut-short.mp4")));
+  ASSERT_FALSE(source.beginDecoding(1, 3, 640));
+  int frames = 0;
+  while (source.nextFrame()) ++frames;
+  std::optional<ReadFailure> failure = source.readFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ("the file is cut short: its index lists pictures that are not there",
+            failure->description);
+
+  EXPECT_EQ(60u, decode("cut-short.mp4", 0, 2).times.size());
+}
+
 TEST(VideoSource, NoVideoTrackMessages) {
   for (const char* name :
        {"audio.m4a", "text.mp4", "empty.mp4", "folder.mp4", "no-index.mp4", "missing.mp4"}) {
