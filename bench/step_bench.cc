@@ -10,7 +10,8 @@
 
 #include "analysis/face_step.h"
 #include "analysis/text_step.h"
-#include "analysis/vision_engine.h"
+#include "engine/engine.h"
+#include "engine/engine_frame.h"
 #include "video/video_source.h"
 
 using namespace trimbay;
@@ -39,18 +40,18 @@ int main(int argc, char** argv) {
     if (option == "--fps") fps = std::stod(argv[i + 1]);
     if (option == "--text-every") textEvery = std::stod(argv[i + 1]);
   }
-  Expected<std::unique_ptr<VisionEngine>> engine = VisionEngine::create(installedModelPaths());
+  Expected<Engine> engine = Engine::load(installedModelPaths());
   if (!engine) {
     std::fprintf(stderr, "%s\n", engine.failure().message.c_str());
     return 1;
   }
   VideoSource source;
-  if (auto failure = source.open(argv[1])) {
-    std::fprintf(stderr, "%s\n", failure->message.c_str());
+  if (Expected<void> opened = source.open(argv[1]); !opened) {
+    std::fprintf(stderr, "%s\n", opened.failure().message.c_str());
     return 1;
   }
-  if (auto failure = source.beginDecoding(0, source.assetDuration(), width)) {
-    std::fprintf(stderr, "%s\n", failure->message.c_str());
+  if (Expected<void> started = source.beginDecoding(0, source.assetDuration(), width); !started) {
+    std::fprintf(stderr, "%s\n", started.failure().message.c_str());
     return 1;
   }
 
@@ -61,27 +62,20 @@ int main(int argc, char** argv) {
   std::vector<double> faceMillis, textMillis;
   std::size_t faces = 0, lines = 0;
   double nextSample = 0, nextText = 0;
-  bool waitedForModel = false;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     const double t = frame->presentationTime;
     if (!(nextSample <= t + 0.0005)) continue;
     nextSample = t + 1 / fps;
+    // The face step's time includes the picture's conversion to RGB, which
+    // the text step of the same frame then shares.
+    EngineFrame engineFrame(*engine, frame->picture, frame->rotation);
     auto begin = Clock::now();
-    FaceStepResult step = measureFaces(frame->picture, frame->rotation, **engine);
-    const double faceMs = since(begin);
-    // The first face waits for the shape model to finish loading.
-    if (!waitedForModel && !step.faces.empty()) {
-      waitedForModel = true;
-      std::printf("first frame with a face (includes waiting for the shape model): %.1f ms\n",
-                  faceMs);
-    } else {
-      faceMillis.push_back(faceMs);
-    }
-    faces += step.faces.size();
+    faces += measureFaces(frame->picture, engineFrame).size();
+    faceMillis.push_back(since(begin));
     if (textEvery > 0 && nextText <= t + 0.0005) {
       nextText = t + textEvery;
       begin = Clock::now();
-      lines += readTextLines(*step.handler).size();
+      lines += readTextLines(engineFrame).size();
       textMillis.push_back(since(begin));
     }
   }

@@ -22,20 +22,16 @@ Face faceRecord(const Picture& picture, const FaceObservation& observation) {
   return face;
 }
 
-FaceStepResult measureFaces(const Picture& picture, DisplayRotation rotation,
-                            VisionServices& vision) {
-  FaceStepResult result;
-  result.handler = vision.makeHandler(picture, rotation);
-  FaceRequest request;
-  // A failed detection is dropped: the frame lists whatever the request holds.
-  result.handler->perform(request);
-  if (request.results) {
-    result.faces.reserve(request.results->size());
-    for (const FaceObservation& observation : *request.results) {
-      result.faces.push_back(faceRecord(picture, observation));
-    }
+std::vector<Face> measureFaces(const Picture& picture, FrameVision& vision) {
+  std::vector<Face> faces;
+  // A failed detection is dropped: the frame lists no faces.
+  Expected<std::vector<FaceObservation>> found = vision.faces();
+  if (!found) return faces;
+  faces.reserve(found->size());
+  for (const FaceObservation& observation : *found) {
+    faces.push_back(faceRecord(picture, observation));
   }
-  return result;
+  return faces;
 }
 
 }  // namespace trimbay

@@ -22,19 +22,13 @@ std::optional<TextLine> textLine(const TextObservation& observation) {
                   firstGraphemes(best.string, kLongestText)};
 }
 
-std::vector<TextLine> readTextLines(FrameHandler& handler) {
-  TextRequest request;
-  request.recognitionLevel = RecognitionLevel::fast;
-  request.usesLanguageCorrection = false;
-  request.minimumTextHeight = kMinimumTextHeight;
-  request.candidateCount = 1;
-  // A failed recognition is dropped: the frame lists whatever the request holds.
-  handler.perform(request);
+std::vector<TextLine> readTextLines(FrameVision& vision) {
   std::vector<TextLine> lines;
-  if (request.results) {
-    for (const TextObservation& observation : *request.results) {
-      if (std::optional<TextLine> line = textLine(observation)) lines.push_back(std::move(*line));
-    }
+  // A failed recognition is dropped: the frame lists no lines.
+  Expected<std::vector<TextObservation>> found = vision.texts(kMinimumTextHeight);
+  if (!found) return lines;
+  for (const TextObservation& observation : *found) {
+    if (std::optional<TextLine> line = textLine(observation)) lines.push_back(std::move(*line));
   }
   return lines;
 }

@@ -9,9 +9,10 @@
 
 namespace trimbay {
 
-// Performs text recognition on the frame's handler (after its face request) and
-// returns the accepted lines in the recogniser's order, possibly none.
-std::vector<TextLine> readTextLines(FrameHandler& handler);
+// Reads the frame's text (after its faces) and returns the accepted lines in
+// the recogniser's order, possibly none. A recognition that fails on this
+// frame gives none.
+std::vector<TextLine> readTextLines(FrameVision& vision);
 
 // The line of one observation: its best candidate if that has a confidence of
 // at least 0.3 (single precision), with the box rounded to thousandths and

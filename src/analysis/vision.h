@@ -1,7 +1,10 @@
-// The seam between the per-frame measurements and the engines that find faces
-// and text. For each sampled frame the run makes one FrameHandler on the
-// frame's picture; the face request is performed on it first and, when text is
-// due, the text request after it, so both see the same picture.
+// What a sampled frame's analysis needs from the engine that finds faces and
+// text, and what the engine gives back: the one seam between the rules of
+// this folder and the models behind them.
+//
+// For each sampled frame the run asks for one FrameVision on the frame's
+// picture; the face step asks it for faces and, when text is due, the text
+// step asks it for lines, so both see the same picture.
 #pragma once
 
 #include <memory>
@@ -9,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "video/display_rotation.h"
-#include "video/failure.h"
 #include "video/picture.h"
 
 namespace trimbay {
@@ -55,44 +58,26 @@ struct TextObservation {
   std::vector<RecognizedText> candidates;
 };
 
-// Face detection with inner-lip landmarks. `results` is absent until the
-// request has been performed, and may stay absent when performing fails.
-struct FaceRequest {
-  std::optional<std::vector<FaceObservation>> results;
-};
-
-enum class RecognitionLevel { accurate = 0, fast = 1 };
-
-// Text recognition over the whole frame.
-struct TextRequest {
-  RecognitionLevel recognitionLevel = RecognitionLevel::accurate;
-  bool usesLanguageCorrection = true;
-  // Height of the smallest text to read, as a fraction of the frame height.
-  float minimumTextHeight = 0;
-  // Candidates wanted per line.
-  int candidateCount = 1;
-  std::optional<std::vector<TextObservation>> results;
-};
-
-// The per-frame handler. perform() runs synchronously and returns false when
-// the request failed; the request's results are then whatever it holds.
-class FrameHandler {
+// One frame's picture in the engine's hands. A failure is that frame's
+// alone: the frame then counts as having nothing.
+class FrameVision {
  public:
-  virtual ~FrameHandler() = default;
-  virtual bool perform(FaceRequest& request) = 0;
-  virtual bool perform(TextRequest& request) = 0;
+  virtual ~FrameVision() = default;
+  // The faces with their inner lips, in the detector's order.
+  virtual Expected<std::vector<FaceObservation>> faces() = 0;
+  // The lines of text at least `minimumHeight` of the frame high.
+  virtual Expected<std::vector<TextObservation>> texts(float minimumHeight) = 0;
 };
 
-// Makes the handler for one frame's picture. The requests see the picture
-// turned upright by `rotation`, and give their boxes on the stored picture.
-class VisionServices {
+class Vision {
  public:
-  virtual ~VisionServices() = default;
-  virtual std::unique_ptr<FrameHandler> makeHandler(const Picture& picture,
-                                                    DisplayRotation rotation) = 0;
-  // A fault of the installation found while working (a model that could not
-  // be read), as opposed to a request that failed on one frame.
-  virtual std::optional<Failure> fault() const { return std::nullopt; }
+  virtual ~Vision() = default;
+  // The engine for one frame's picture, which it sees turned upright by
+  // `rotation`; every box comes back on the stored picture. A failure here
+  // is a fault of the installation (a model that cannot be read), and ends
+  // the run.
+  virtual Expected<std::unique_ptr<FrameVision>> frame(const Picture& picture,
+                                                       DisplayRotation rotation) = 0;
 };
 
 }  // namespace trimbay

@@ -1,13 +1,9 @@
 #include "driver/analysis_run.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/deferred_vision.h"
-#include "analysis/model_paths.h"
-#include "analysis/vision_engine.h"
 #include "driver/frame_loop.h"
 #include "driver/messages.h"
 #include "driver/run_parameters.h"
@@ -40,22 +36,24 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
   if (!parsed) return fail(output, messages::kUsage);
   RunParameters& parameters = *parsed;
 
-  Expected<std::unique_ptr<VisionServices>> vision = makeVision();
+  Expected<std::unique_ptr<Vision>> vision = makeVision();
   if (!vision) return fail(output, vision.failure());
 
   VideoSource source;
-  if (auto failure = source.open(parameters.url)) return fail(output, *failure);
+  if (Expected<void> opened = source.open(parameters.url); !opened) {
+    return fail(output, opened.failure());
+  }
   if (!completeParameters(parameters, source.assetDuration())) {
     return fail(output, messages::kEmptyRange);
   }
-  if (auto failure =
-          source.beginDecoding(parameters.start, parameters.end, parameters.decodeLimit)) {
-    return fail(output, *failure);
+  if (Expected<void> started =
+          source.beginDecoding(parameters.start, parameters.end, parameters.decodeLimit);
+      !started) {
+    return fail(output, started.failure());
   }
 
-  LoopResult loop = analyseFrames(source, parameters, **vision);
-
-  if (std::optional<Failure> fault = (*vision)->fault()) return fail(output, *fault);
+  Expected<LoopResult> loop = analyseFrames(source, parameters, **vision);
+  if (!loop) return fail(output, loop.failure());
 
   if (std::optional<ReadFailure> failure = source.readFailure()) {
     std::string message(messages::kDecodeFailed);
@@ -71,10 +69,10 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
   // A range that runs to the end of a file that states no duration lasts until
   // its last picture stops being shown.
   report.duration = !std::isinf(parameters.end) ? parameters.end - parameters.start
-                    : loop.lastPictureEnd       ? *loop.lastPictureEnd - parameters.start
+                    : loop->lastPictureEnd      ? *loop->lastPictureEnd - parameters.start
                                                 : 0;
-  report.frames = std::move(loop.frames);
-  report.cuts = std::move(loop.cuts);
+  report.frames = std::move(loop->frames);
+  report.cuts = std::move(loop->cuts);
 
   // A report holding a number JSON cannot carry is a failure, not an empty
   // success.
@@ -82,29 +80,6 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
   if (!bytes) return fail(output, bytes.failure());
   if (!output.writeReport(*bytes)) return fail(output, messages::kCannotWriteReport);
   return 0;
-}
-
-int runMain(int argc, char** argv) {
-  // A reader that goes away early makes the report's write fail, which ends
-  // the run with a message and status 1 instead of a signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> arguments(argv, argv + argc);
-  StandardStreams output;
-  return runAnalysis(
-      arguments,
-      []() -> Expected<std::unique_ptr<VisionServices>> {
-        const ModelPaths paths = installedModelPaths();
-        // A missing file is reported at once; the models load in the
-        // background while the file is opened and the first frames decode.
-        if (std::optional<Failure> missing = missingModel(paths)) return *missing;
-        return std::unique_ptr<VisionServices>(
-            std::make_unique<DeferredVision>([paths]() -> DeferredVision::Engine {
-              Expected<std::unique_ptr<VisionEngine>> engine = VisionEngine::create(paths);
-              if (!engine) return engine.failure();
-              return std::unique_ptr<VisionServices>(std::move(*engine));
-            }));
-      },
-      output);
 }
 
 }  // namespace trimbay

@@ -8,8 +8,8 @@
 
 namespace trimbay {
 
-LoopResult analyseFrames(FrameSource& source, const RunParameters& parameters,
-                         VisionServices& vision) {
+Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
+                                   Vision& vision) {
   LoopResult result;
   CutDetector cutDetector;
   double nextSample = 0;
@@ -27,14 +27,15 @@ LoopResult analyseFrames(FrameSource& source, const RunParameters& parameters,
     if (!(nextSample <= t + kDueTolerance)) continue;
     nextSample = t + interval;
 
-    FaceStepResult faceStep = measureFaces(frame->picture, frame->rotation, vision);
-    // An installation fault ends the run: no later frame can be measured.
-    if (vision.fault()) break;
-    Frame record{roundThousandths(t), std::move(faceStep.faces), std::nullopt};
+    // A fault of the installation ends the run: no frame can be measured.
+    Expected<std::unique_ptr<FrameVision>> frameVision =
+        vision.frame(frame->picture, frame->rotation);
+    if (!frameVision) return frameVision.failure();
+    Frame record{roundThousandths(t), measureFaces(frame->picture, **frameVision), std::nullopt};
 
     if (textEvery > 0 && nextText <= t + kDueTolerance) {
       nextText = t + textEvery;
-      record.text = readTextLines(*faceStep.handler);
+      record.text = readTextLines(**frameVision);
     }
     result.frames.push_back(std::move(record));
   }

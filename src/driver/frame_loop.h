@@ -22,8 +22,9 @@ struct LoopResult {
   std::optional<double> lastPictureEnd;
 };
 
-// Pulls frames from `source` until it has none, holding one at a time.
-LoopResult analyseFrames(FrameSource& source, const RunParameters& parameters,
-                         VisionServices& vision);
+// Pulls frames from `source` until it has none, holding one at a time. Fails
+// only when `vision` cannot be had: a fault of the installation.
+Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
+                                   Vision& vision);
 
 }  // namespace trimbay

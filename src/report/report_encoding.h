@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "base/failure.h"
 #include "report/records.h"
-#include "video/failure.h"
 
 namespace trimbay {
 

@@ -25,7 +25,7 @@ std::optional<DecodeSize> computeDecodeSize(double naturalWidth, double naturalH
   auto width = twiceRounded(naturalWidth * scale * 0.5);
   auto height = twiceRounded(scale * naturalHeight * 0.5);
   if (!width || !height) return std::nullopt;
-  return DecodeSize{scale, *width, *height};
+  return DecodeSize{*width, *height};
 }
 
 }  // namespace trimbay

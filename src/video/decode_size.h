@@ -6,7 +6,6 @@
 namespace trimbay {
 
 struct DecodeSize {
-  double scale = 1;
   std::int64_t width = 0;
   std::int64_t height = 0;
 };

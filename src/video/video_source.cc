@@ -35,7 +35,6 @@ constexpr std::int64_t kMaxPixels = std::int64_t{8192} * 8192;
 struct VideoSource::State {
   std::string path;
   LoadedTrack track;
-  DecodeSize decodeSize;
   TimeRange range;
 
   av::CodecContextPtr decoder;
@@ -118,17 +117,17 @@ struct VideoSource::State {
 VideoSource::VideoSource() : state_(std::make_unique<State>()) {}
 VideoSource::~VideoSource() { state_->stopDecoding(); }
 
-std::optional<Failure> VideoSource::open(const std::string& path) {
+Expected<void> VideoSource::open(const std::string& path) {
   return openWith([&path] { return openFileIo(path); }, path);
 }
 
-std::optional<Failure> VideoSource::openBytes(std::span<const std::uint8_t> bytes,
-                                              const std::string& name) {
+Expected<void> VideoSource::openBytes(std::span<const std::uint8_t> bytes,
+                                      const std::string& name) {
   return openWith([bytes] { return openMemoryIo(bytes); }, name);
 }
 
-std::optional<Failure> VideoSource::openWith(const std::function<IoPtr()>& openIo,
-                                             const std::string& path) {
+Expected<void> VideoSource::openWith(const std::function<IoPtr()>& openIo,
+                                     const std::string& path) {
   // The tool's standard error carries its own messages only.
   av_log_set_level(AV_LOG_QUIET);
   state_->path = path;
@@ -136,10 +135,10 @@ std::optional<Failure> VideoSource::openWith(const std::function<IoPtr()>& openI
   if (state_->track.streamIndex < 0 || !(state_->track.naturalWidth > 0)) {
     return Failure{"no video track in " + path};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Failure> VideoSource::beginDecoding(double start, double end, double decodeLimit) {
+Expected<void> VideoSource::beginDecoding(double start, double end, double decodeLimit) {
   State& s = *state_;
   auto cannotDecode = [&](const std::string& description) {
     return Failure{"cannot decode " + s.path + ": " + description};
@@ -151,7 +150,6 @@ std::optional<Failure> VideoSource::beginDecoding(double start, double end, doub
       !(s.track.naturalWidth * s.track.naturalHeight <= static_cast<double>(kMaxPixels))) {
     return cannotDecode("picture size out of range");
   }
-  s.decodeSize = *size;
 
   const AVCodecParameters& parameters = *s.stream().codecpar;
   const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
@@ -212,7 +210,7 @@ std::optional<Failure> VideoSource::beginDecoding(double start, double end, doub
     }
     s.ready.close();
   });
-  return std::nullopt;
+  return {};
 }
 
 bool VideoSource::State::feedDecoder() {

@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 
+#include "base/failure.h"
 #include "video/decode_size.h"
 #include "video/display_rotation.h"
-#include "video/failure.h"
 #include "video/frame_source.h"
 #include "video/input_io.h"
 
@@ -34,14 +34,14 @@ class VideoSource final : public FrameSource {
   // natural size, its nominal frame rate and the file's duration. A property
   // that cannot be loaded stays 0. Fails with "no video track in <path>" when
   // there is no video track or its width is not above 0.
-  std::optional<Failure> open(const std::string& path);
+  Expected<void> open(const std::string& path);
   // The same on bytes in memory, which must outlive the source; `name` stands
   // for the path in messages.
-  std::optional<Failure> openBytes(std::span<const std::uint8_t> bytes, const std::string& name);
+  Expected<void> openBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
   // Sets up decoding of [start, end) at the decode size for `decodeLimit`.
   // Fails with "cannot read <path>" or "cannot decode <path>: <description>".
-  std::optional<Failure> beginDecoding(double start, double end, double decodeLimit);
+  Expected<void> beginDecoding(double start, double end, double decodeLimit);
 
   std::optional<DecodedFrame> nextFrame() override;
   std::optional<ReadFailure> readFailure() override;
@@ -55,7 +55,7 @@ class VideoSource final : public FrameSource {
   std::int64_t picturesDecoded() const;
 
  private:
-  std::optional<Failure> openWith(const std::function<IoPtr()>& openIo, const std::string& path);
+  Expected<void> openWith(const std::function<IoPtr()>& openIo, const std::string& path);
 
   struct State;
   std::unique_ptr<State> state_;

@@ -95,39 +95,39 @@ TEST(TextLine, BoxIsRoundedAndTurnedToATopLeftOrigin) {
   EXPECT_TRUE(std::signbit(negative->x));
 }
 
-// A handler whose text request yields fixed observations, or fails.
-class FixedHandler final : public FrameHandler {
+// A frame whose text yields fixed observations, or fails.
+class FixedText final : public FrameVision {
  public:
-  FixedHandler(std::optional<std::vector<TextObservation>> results, bool succeed)
-      : results_(std::move(results)), succeed_(succeed) {}
-  bool perform(FaceRequest&) override { return true; }
-  bool perform(TextRequest& request) override {
-    request.results = results_;
-    return succeed_;
+  explicit FixedText(Expected<std::vector<TextObservation>> results)
+      : results_(std::move(results)) {}
+  Expected<std::vector<FaceObservation>> faces() override { return std::vector<FaceObservation>{}; }
+  Expected<std::vector<TextObservation>> texts(float minimumHeight) override {
+    askedHeight = minimumHeight;
+    return results_;
   }
+  float askedHeight = 0;
 
  private:
-  std::optional<std::vector<TextObservation>> results_;
-  bool succeed_;
+  Expected<std::vector<TextObservation>> results_;
 };
 
 TEST(ReadTextLines, KeepsTheRecognisersOrderAndDropsWeakLines) {
-  FixedHandler handler(std::vector<TextObservation>{observation("below", 0.9f, {0, 0.1, 1, 0.1}),
-                                                    observation("weak", 0.1f),
-                                                    observation("above", 0.8f, {0, 0.8, 1, 0.1})},
-                       true);
-  std::vector<TextLine> lines = readTextLines(handler);
+  FixedText frame(std::vector<TextObservation>{observation("below", 0.9f, {0, 0.1, 1, 0.1}),
+                                               observation("weak", 0.1f),
+                                               observation("above", 0.8f, {0, 0.8, 1, 0.1})});
+  std::vector<TextLine> lines = readTextLines(frame);
+  // Text down to 0.012 of the frame height, in single precision.
+  EXPECT_EQ(0.012f, frame.askedHeight);
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ("below", lines[0].s);
   EXPECT_EQ("above", lines[1].s);
 }
 
 TEST(ReadTextLines, FailedOrEmptyRecognitionGivesNoLines) {
-  FixedHandler failed(std::nullopt, false);
+  FixedText failed(Failure{"no luck"});
   EXPECT_TRUE(readTextLines(failed).empty());
-  // A failed request still reports what it holds.
-  FixedHandler partial(std::vector<TextObservation>{observation("kept", 0.9f)}, false);
-  EXPECT_EQ(1u, readTextLines(partial).size());
+  FixedText empty(std::vector<TextObservation>{});
+  EXPECT_TRUE(readTextLines(empty).empty());
 }
 
 }  // namespace

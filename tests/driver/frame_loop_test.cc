@@ -11,45 +11,50 @@ namespace {
 using test::FakeFrameSource;
 using test::flatFrames;
 
-// Vision services that find nothing and remember how they were used.
-class RecordingVision final : public VisionServices {
+// An engine that finds nothing, or fails every request, and remembers how it
+// was used.
+class RecordingVision final : public Vision {
  public:
   struct Log {
-    int handlersMade = 0;
-    int handlersAlive = 0;
+    int framesMade = 0;
+    int framesAlive = 0;
     int mostAlive = 0;
     int faceRequests = 0;
     int textRequests = 0;
-    bool textOnFaceHandler = true;
-    const FrameHandler* lastFaceHandler = nullptr;
-    TextRequest lastTextRequest;
+    bool textAfterFacesOnOneFrame = true;
+    const FrameVision* lastFaceFrame = nullptr;
+    float textHeight = 0;
+    std::vector<DisplayRotation> rotations;
   };
 
   explicit RecordingVision(bool succeed = true) : succeed_(succeed) {}
 
-  std::unique_ptr<FrameHandler> makeHandler(const Picture&, DisplayRotation) override {
-    ++log.handlersMade;
-    log.mostAlive = std::max(log.mostAlive, ++log.handlersAlive);
-    return std::make_unique<Handler>(*this);
+  Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation rotation) override {
+    ++log.framesMade;
+    log.rotations.push_back(rotation);
+    log.mostAlive = std::max(log.mostAlive, ++log.framesAlive);
+    return std::unique_ptr<FrameVision>(std::make_unique<Recording>(*this));
   }
 
   Log log;
 
  private:
-  class Handler final : public FrameHandler {
+  class Recording final : public FrameVision {
    public:
-    explicit Handler(RecordingVision& owner) : owner_(owner) {}
-    ~Handler() override { --owner_.log.handlersAlive; }
-    bool perform(FaceRequest&) override {
+    explicit Recording(RecordingVision& owner) : owner_(owner) {}
+    ~Recording() override { --owner_.log.framesAlive; }
+    Expected<std::vector<FaceObservation>> faces() override {
       ++owner_.log.faceRequests;
-      owner_.log.lastFaceHandler = this;
-      return owner_.succeed_;
+      owner_.log.lastFaceFrame = this;
+      if (!owner_.succeed_) return Failure{"no luck"};
+      return std::vector<FaceObservation>{};
     }
-    bool perform(TextRequest& request) override {
+    Expected<std::vector<TextObservation>> texts(float minimumHeight) override {
       ++owner_.log.textRequests;
-      owner_.log.textOnFaceHandler &= owner_.log.lastFaceHandler == this;
-      owner_.log.lastTextRequest = request;
-      return owner_.succeed_;
+      owner_.log.textAfterFacesOnOneFrame &= owner_.log.lastFaceFrame == this;
+      owner_.log.textHeight = minimumHeight;
+      if (!owner_.succeed_) return Failure{"no luck"};
+      return std::vector<TextObservation>{};
     }
 
    private:
@@ -91,7 +96,7 @@ std::vector<double> every(int step, int count, double fps, int first = 0) {
 LoopResult run(std::vector<DecodedFrame> frames, const RunParameters& p) {
   FakeFrameSource source(std::move(frames));
   RecordingVision vision;
-  return analyseFrames(source, p, vision);
+  return *analyseFrames(source, p, vision);
 }
 
 std::uint8_t steady(int) { return 80; }
@@ -189,55 +194,53 @@ TEST(FrameLoop, NoFramesGiveAnEmptyResult) {
   EXPECT_TRUE(result.cuts.empty());
 }
 
-TEST(FrameLoop, OneHandlerPerSampledFrameServesFacesThenText) {
-  FakeFrameSource source(flatFrames(31, 30, steady));
+TEST(FrameLoop, OneEngineFramePerSampledFrameServesFacesThenText) {
+  std::vector<DecodedFrame> frames = flatFrames(31, 30, steady);
+  for (DecodedFrame& frame : frames) frame.rotation = DisplayRotation::clockwise90;
+  FakeFrameSource source(std::move(frames));
   RecordingVision vision;
-  LoopResult result = analyseFrames(source, parameters(6), vision);
-  EXPECT_EQ(7u, result.frames.size());
-  EXPECT_EQ(7, vision.log.handlersMade);
+  Expected<LoopResult> result = analyseFrames(source, parameters(6), vision);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(7u, result->frames.size());
+  EXPECT_EQ(7, vision.log.framesMade);
   EXPECT_EQ(1, vision.log.mostAlive);
-  EXPECT_EQ(0, vision.log.handlersAlive);
+  EXPECT_EQ(0, vision.log.framesAlive);
   EXPECT_EQ(7, vision.log.faceRequests);
   EXPECT_EQ(3, vision.log.textRequests);
-  EXPECT_TRUE(vision.log.textOnFaceHandler);
-  const TextRequest& request = vision.log.lastTextRequest;
-  EXPECT_EQ(RecognitionLevel::fast, request.recognitionLevel);
-  EXPECT_FALSE(request.usesLanguageCorrection);
-  EXPECT_EQ(0.012f, request.minimumTextHeight);
-  EXPECT_EQ(1, request.candidateCount);
+  EXPECT_TRUE(vision.log.textAfterFacesOnOneFrame);
+  EXPECT_EQ(0.012f, vision.log.textHeight);
+  // The engine is told how each picture is turned for display.
+  EXPECT_EQ(std::vector<DisplayRotation>(7, DisplayRotation::clockwise90), vision.log.rotations);
 }
 
 TEST(FrameLoop, FailedRequestsStillRecordTheFrame) {
   FakeFrameSource source(flatFrames(6, 30, steady));
   RecordingVision vision(/*succeed=*/false);
-  LoopResult result = analyseFrames(source, parameters(6), vision);
-  ASSERT_EQ(2u, result.frames.size());
-  EXPECT_TRUE(result.frames[0].faces.empty());
-  ASSERT_TRUE(result.frames[0].text.has_value());
-  EXPECT_TRUE(result.frames[0].text->empty());
-  EXPECT_FALSE(result.frames[1].text.has_value());
+  Expected<LoopResult> result = analyseFrames(source, parameters(6), vision);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(2u, result->frames.size());
+  EXPECT_TRUE(result->frames[0].faces.empty());
+  ASSERT_TRUE(result->frames[0].text.has_value());
+  EXPECT_TRUE(result->frames[0].text->empty());
+  EXPECT_FALSE(result->frames[1].text.has_value());
 }
 
-TEST(FrameLoop, AnInstallationFaultEndsTheLoop) {
-  // Vision services that find a fault of the installation on first use.
-  class FaultyVision final : public VisionServices {
+TEST(FrameLoop, AnInstallationFaultEndsTheLoopWithItsMessage) {
+  // An engine that cannot be loaded.
+  class BrokenVision final : public Vision {
    public:
-    std::unique_ptr<FrameHandler> makeHandler(const Picture& picture,
-                                              DisplayRotation rotation) override {
-      ++made;
-      return inner.makeHandler(picture, rotation);
+    Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation) override {
+      ++asked;
+      return Failure{"cannot load model shape.dat: truncated"};
     }
-    std::optional<Failure> fault() const override {
-      return made > 0 ? std::optional<Failure>(Failure{"broken"}) : std::nullopt;
-    }
-    RecordingVision inner;
-    int made = 0;
+    int asked = 0;
   };
   FakeFrameSource source(flatFrames(31, 30, steady));
-  FaultyVision vision;
-  LoopResult result = analyseFrames(source, parameters(6), vision);
-  EXPECT_EQ(1, vision.made);
-  EXPECT_TRUE(result.frames.empty());
+  BrokenVision vision;
+  Expected<LoopResult> result = analyseFrames(source, parameters(6), vision);
+  ASSERT_FALSE(result);
+  EXPECT_EQ("cannot load model shape.dat: truncated", result.failure().message);
+  EXPECT_EQ(1, vision.asked);
 }
 
 TEST(FrameLoop, UnreadablePictureBlocksCutsOnItAndTheNext) {

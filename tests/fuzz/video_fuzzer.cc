@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // by the source itself.
   constexpr int kMostFrames = 24;
   trimbay::VideoSource source;
-  if (source.openBytes({data, size}, "input")) return 0;
+  if (!source.openBytes({data, size}, "input")) return 0;
   const double duration = source.assetDuration();
   const double end = duration > 0 && duration < 4 ? duration : 4;
-  if (source.beginDecoding(0, end, 320)) return 0;
+  if (!source.beginDecoding(0, end, 320)) return 0;
   int frames = 0;
   while (std::optional<trimbay::DecodedFrame> frame = source.nextFrame()) {
     static_cast<void>(trimbay::signature(frame->picture));

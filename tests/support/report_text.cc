@@ -2,45 +2,117 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
-#include "report/report_reading.h"
+#include <nlohmann/json.hpp>
 
 namespace trimbay::test {
 
 namespace {
 
-// Nothing read from a text that is no report gives empty results.
-Report read(const std::string& report) { return readReport(report).value_or(Report{}); }
+using nlohmann::json;
+
+// A text that is no JSON reads as an empty object: every helper then finds
+// nothing.
+json parse(const std::string& report) {
+  json document = json::parse(report, nullptr, /*allow_exceptions=*/false);
+  return document.is_object() ? document : json::object();
+}
+
+const json& member(const json& object, const char* key) {
+  static const json none;
+  const auto found = object.find(key);
+  return found == object.end() ? none : *found;
+}
+
+const json& frames(const json& report) {
+  static const json none = json::array();
+  const json& list = member(report, "frames");
+  return list.is_array() ? list : none;
+}
+
+double number(const json& object, const char* key) {
+  const json& value = member(object, key);
+  return value.is_number() ? value.get<double>() : std::nan("");
+}
 
 }  // namespace
 
+bool isReport(const std::string& report) {
+  const json document = json::parse(report, nullptr, /*allow_exceptions=*/false);
+  if (!document.is_object() || document.size() != 6) return false;
+  if (!member(document, "width").is_number_integer()) return false;
+  if (!member(document, "height").is_number_integer()) return false;
+  if (!member(document, "fps").is_number() || !member(document, "duration").is_number()) {
+    return false;
+  }
+  const json& cuts = member(document, "cuts");
+  if (!cuts.is_array() || !member(document, "frames").is_array()) return false;
+  if (!std::all_of(cuts.begin(), cuts.end(), [](const json& c) { return c.is_number(); })) {
+    return false;
+  }
+  for (const json& frame : member(document, "frames")) {
+    if (!frame.is_object() || !member(frame, "t").is_number() ||
+        !member(frame, "faces").is_array()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<double> sampledTimes(const std::string& report) {
   std::vector<double> times;
-  for (const Frame& frame : read(report).frames) times.push_back(frame.t);
+  const json document = parse(report);
+  for (const json& frame : frames(document)) times.push_back(number(frame, "t"));
   return times;
 }
 
 std::vector<double> textTimes(const std::string& report) {
   std::vector<double> times;
-  for (const Frame& frame : read(report).frames) {
-    if (frame.text) times.push_back(frame.t);
+  const json document = parse(report);
+  for (const json& frame : frames(document)) {
+    if (frame.contains("text")) times.push_back(number(frame, "t"));
   }
   return times;
 }
 
-std::vector<double> cutTimes(const std::string& report) { return read(report).cuts; }
+std::vector<double> cutTimes(const std::string& report) {
+  std::vector<double> times;
+  const json document = parse(report);
+  const json& cuts = member(document, "cuts");
+  if (cuts.is_array()) {
+    for (const json& cut : cuts) times.push_back(cut.is_number() ? cut.get<double>() : NAN);
+  }
+  return times;
+}
 
 std::vector<FaceText> firstFrameFaces(const std::string& report) {
-  const Report r = read(report);
-  return r.frames.empty() ? std::vector<FaceText>{} : r.frames.front().faces;
+  std::vector<FaceText> faces;
+  const json document = parse(report);
+  if (frames(document).empty()) return faces;
+  const json& list = member(frames(document).front(), "faces");
+  if (!list.is_array()) return faces;
+  for (const json& f : list) {
+    faces.push_back({number(f, "x"), number(f, "y"), number(f, "w"), number(f, "h"),
+                     number(f, "mouth"), number(f, "lip"), number(f, "top"), number(f, "bottom"),
+                     number(f, "conf")});
+  }
+  return faces;
 }
 
 std::vector<LineText> firstFrameText(const std::string& report) {
-  for (const Frame& frame : read(report).frames) {
-    if (frame.text) return *frame.text;
+  std::vector<LineText> lines;
+  const json document = parse(report);
+  for (const json& frame : frames(document)) {
+    const json& text = member(frame, "text");
+    if (!text.is_array()) continue;
+    for (const json& line : text) {
+      const json& s = member(line, "s");
+      lines.push_back({number(line, "x"), number(line, "y"), number(line, "w"), number(line, "h"),
+                       s.is_string() ? s.get<std::string>() : std::string()});
+    }
+    break;
   }
-  return {};
+  return lines;
 }
 
 std::size_t editDistance(const std::string& a, const std::string& b) {
@@ -59,13 +131,8 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 }
 
 double topNumber(const std::string& report, const std::string& key) {
-  const std::optional<Report> r = readReport(report);
-  if (!r) return std::nan("");
-  if (key == "width") return static_cast<double>(r->width);
-  if (key == "height") return static_cast<double>(r->height);
-  if (key == "fps") return r->fps;
-  if (key == "duration") return r->duration;
-  return std::nan("");
+  if (key != "width" && key != "height" && key != "fps" && key != "duration") return std::nan("");
+  return number(parse(report), key.c_str());
 }
 
 }  // namespace trimbay::test

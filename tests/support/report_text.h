@@ -1,5 +1,5 @@
-// The few values the tests look at, out of a report's JSON text (read with the
-// tool's own report reader, whose round trip against the writer is tested).
+// The few values the tests look at, out of a report's JSON text, parsed with
+// nlohmann::json. A text that is no JSON gives empty results.
 #pragma once
 
 #include <string>
@@ -8,6 +8,10 @@
 #include "report/records.h"
 
 namespace trimbay::test {
+
+// Whether `report` parses as JSON into an object with exactly the report's six
+// members, each of its type, and frames that each have a time and faces.
+bool isReport(const std::string& report);
 
 // The `t` of every frame, in order.
 std::vector<double> sampledTimes(const std::string& report);

@@ -27,7 +27,6 @@ TEST(DecodeSize, Table) {
     ASSERT_TRUE(size);
     EXPECT_EQ(c.decodeWidth, size->width);
     EXPECT_EQ(c.decodeHeight, size->height);
-    EXPECT_LE(size->scale, 1.0);
   }
 }
 

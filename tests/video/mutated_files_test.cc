@@ -10,7 +10,7 @@
 #include <iterator>
 #include <random>
 
-#include "support/json_check.h"
+#include "support/report_text.h"
 #include "support/tool_runner.h"
 
 namespace trimbay {
@@ -85,7 +85,7 @@ TEST(MutatedFiles, EveryRunEndsWithAReportOrOneMessage) {
     if (run.status == 0) {
       ++reports;
       EXPECT_EQ("", run.err);
-      EXPECT_TRUE(test::isJson(run.out)) << run.out;
+      EXPECT_TRUE(test::isReport(run.out)) << run.out;
     } else {
       ++messages;
       EXPECT_EQ(1, run.status);
@@ -99,13 +99,6 @@ TEST(MutatedFiles, EveryRunEndsWithAReportOrOneMessage) {
   // Both ways out are exercised.
   EXPECT_GT(reports, copies / 10);
   EXPECT_GT(messages, copies / 10);
-}
-
-TEST(JsonCheck, TellsWellFormedDocuments) {
-  EXPECT_TRUE(test::isJson(R"({"a":[1,-0,2.5e-3,"x\/y\u00e9",true,null],"b":{}})"));
-  for (const char* bad : {"", "{", "{\"a\":}", "[1,]", "01", "1.", "\"\x01\"", "{} {}"}) {
-    EXPECT_FALSE(test::isJson(bad)) << bad;
-  }
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ struct Decoded {
 Decoded decode(const std::string& name, double start, double end, double limit = 640) {
   VideoSource source;
   Decoded decoded;
-  EXPECT_FALSE(source.open(clip(name)));
-  EXPECT_FALSE(source.beginDecoding(start, end, limit));
+  EXPECT_TRUE(source.open(clip(name)));
+  EXPECT_TRUE(source.beginDecoding(start, end, limit));
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     decoded.times.push_back(frame->presentationTime);
     std::optional<LumaPlane> plane = readLumaPlane(frame->picture);
@@ -53,7 +53,7 @@ TEST(VideoSource, LoadsTrackProperties) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VideoSource source;
-    ASSERT_FALSE(source.open(clip(c.name)));
+    ASSERT_TRUE(source.open(clip(c.name)));
     EXPECT_EQ(c.width, source.naturalSize().width);
     EXPECT_EQ(c.height, source.naturalSize().height);
     EXPECT_EQ(c.fps, source.frameRate());
@@ -78,11 +78,11 @@ TEST(VideoSource, DisplayRotationAndUnstatedDuration) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VideoSource source;
-    ASSERT_FALSE(source.open(clip(c.name)));
+    ASSERT_TRUE(source.open(clip(c.name)));
     EXPECT_EQ(c.rotation, source.rotation());
     EXPECT_EQ(c.statesDuration, !std::isnan(source.assetDuration()));
     // Every picture carries the track's rotation.
-    ASSERT_FALSE(source.beginDecoding(0, 0.1, 640));
+    ASSERT_TRUE(source.beginDecoding(0, 0.1, 640));
     std::optional<DecodedFrame> frame = source.nextFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(c.rotation, frame->rotation);
@@ -91,8 +91,8 @@ TEST(VideoSource, DisplayRotationAndUnstatedDuration) {
 
 TEST(VideoSource, PicturesTellHowLongTheyShow) {
   VideoSource source;
-  ASSERT_FALSE(source.open(clip("pipe.mkv")));
-  ASSERT_FALSE(source.beginDecoding(0, INFINITY, 640));
+  ASSERT_TRUE(source.open(clip("pipe.mkv")));
+  ASSERT_TRUE(source.beginDecoding(0, INFINITY, 640));
   std::optional<DecodedFrame> last;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) last = std::move(frame);
   EXPECT_FALSE(source.readFailure());
@@ -109,8 +109,8 @@ TEST(VideoSource, TransportStreamFromItsFirstPictureAndSeekingOnItsClock) {
   // A keyframe a second: a range at 8 s decodes from the keyframe at 8 s, not
   // from the start of the file.
   VideoSource source;
-  ASSERT_FALSE(source.open(clip("audio-first.ts")));
-  ASSERT_FALSE(source.beginDecoding(8, 8.5, 640));
+  ASSERT_TRUE(source.open(clip("audio-first.ts")));
+  ASSERT_TRUE(source.beginDecoding(8, 8.5, 640));
   std::vector<double> times;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     times.push_back(frame->presentationTime);
@@ -134,8 +134,8 @@ TEST(VideoSource, TransportStreamFromItsFirstPictureAndSeekingOnItsClock) {
 TEST(VideoSource, FileCutBetweenTwoPicturesFailsOnlyWhereTheRangeReachesTheCut) {
   // The file holds the first 60 pictures of 120 (2 s of 4).
   VideoSource source;
-  ASSERT_FALSE(source.open(clip("cut-short.mp4")));
-  ASSERT_FALSE(source.beginDecoding(1, 3, 640));
+  ASSERT_TRUE(source.open(clip("cut-short.mp4")));
+  ASSERT_TRUE(source.beginDecoding(1, 3, 640));
   int frames = 0;
   while (source.nextFrame()) ++frames;
   std::optional<ReadFailure> failure = source.readFailure();
@@ -151,9 +151,9 @@ TEST(VideoSource, NoVideoTrackMessages) {
        {"audio.m4a", "text.mp4", "empty.mp4", "folder.mp4", "no-index.mp4", "missing.mp4"}) {
     SCOPED_TRACE(name);
     VideoSource source;
-    std::optional<Failure> failure = source.open(clip(name));
-    ASSERT_TRUE(failure);
-    EXPECT_EQ("no video track in " + clip(name), failure->message);
+    Expected<void> opened = source.open(clip(name));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ("no video track in " + clip(name), opened.failure().message);
   }
 }
 
@@ -180,8 +180,8 @@ TEST(VideoSource, DecodesAtTheDecodeSizeInNv12) {
 
 TEST(VideoSource, PicturesCarryTheExactLumaAndNeutralChroma) {
   VideoSource source;
-  ASSERT_FALSE(source.open(clip("grey25.mp4")));
-  ASSERT_FALSE(source.beginDecoding(0, 1, 640));
+  ASSERT_TRUE(source.open(clip("grey25.mp4")));
+  ASSERT_TRUE(source.beginDecoding(0, 1, 640));
   std::optional<DecodedFrame> frame = source.nextFrame();
   ASSERT_TRUE(frame);
   const PlaneView& luma = frame->picture.lumaView();
@@ -236,8 +236,8 @@ TEST(VideoSource, NegativeStartReadsFromTheBeginning) {
 
 TEST(VideoSource, TruncatedFileFailsReading) {
   VideoSource source;
-  ASSERT_FALSE(source.open(clip("truncated.mp4")));
-  ASSERT_FALSE(source.beginDecoding(0, source.assetDuration(), 640));
+  ASSERT_TRUE(source.open(clip("truncated.mp4")));
+  ASSERT_TRUE(source.beginDecoding(0, source.assetDuration(), 640));
   int frames = 0;
   while (source.nextFrame()) ++frames;
   EXPECT_GT(frames, 0);
@@ -247,8 +247,8 @@ TEST(VideoSource, TruncatedFileFailsReading) {
 
   // The part before the damage reads whole.
   VideoSource early;
-  ASSERT_FALSE(early.open(clip("truncated.mp4")));
-  ASSERT_FALSE(early.beginDecoding(0, 1, 640));
+  ASSERT_TRUE(early.open(clip("truncated.mp4")));
+  ASSERT_TRUE(early.beginDecoding(0, 1, 640));
   while (early.nextFrame()) {
   }
   EXPECT_FALSE(early.readFailure());

@@ -1,0 +1,36 @@
+// The engine, loaded on a thread of its own from the moment it is asked for,
+// so that loading the models overlaps opening the file and decoding its first
+// frames. The first frame that needs the engine waits for it.
+//
+// Made for a process that ends right after its run: the loading thread is
+// detached and the engine is never torn down, so that a run that ends early
+// (a wrong invocation, a file without video) does not wait for a model it will
+// not use. The process ends with _Exit.
+#pragma once
+
+#include <future>
+#include <memory>
+#include <optional>
+
+#include "analysis/vision.h"
+#include "engine/engine.h"
+#include "engine/model_paths.h"
+
+namespace trimbay {
+
+class BackgroundEngine final : public Vision {
+ public:
+  explicit BackgroundEngine(const ModelPaths& paths);
+  ~BackgroundEngine() override;
+
+  // Waits for the engine; a failure to load it is a fault of the
+  // installation.
+  Expected<std::unique_ptr<FrameVision>> frame(const Picture& picture,
+                                               DisplayRotation rotation) override;
+
+ private:
+  std::future<Expected<Engine>> loading_;
+  std::optional<Expected<Engine>> engine_;
+};
+
+}  // namespace trimbay

@@ -1,0 +1,75 @@
+#include "engine/engine.h"
+
+#include <future>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/opencv_errors.h"
+#include "engine/pixel_boxes.h"
+
+namespace trimbay {
+
+Expected<Engine> Engine::load(const ModelPaths& paths) {
+  // Frames are analysed one at a time beside the decoder: no thread pools.
+  cv::setNumThreads(1);
+  std::future<Expected<LipLandmarks>> landmarks =
+      std::async(std::launch::async, LipLandmarks::load, paths.landmarks);
+
+  Expected<std::shared_ptr<onnx::Runtime>> runtime = onnx::Runtime::load(paths.runtimeLibrary);
+  if (!runtime) return runtime.failure();
+  Expected<FaceDetector> faces = FaceDetector::load(*runtime, paths.faceDetector);
+  if (!faces) return faces.failure();
+  Expected<TextDetector> text = TextDetector::load(*runtime, paths.textDetector);
+  if (!text) return text.failure();
+  Expected<TextRecognizer> reader =
+      TextRecognizer::load(*runtime, paths.textRecognizer, paths.textKeys);
+  if (!reader) return reader.failure();
+  Expected<LipLandmarks> lips = landmarks.get();
+  if (!lips) return lips.failure();
+  return Engine(std::move(*faces), std::move(*lips), std::move(*text), std::move(*reader));
+}
+
+Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
+  Expected<std::vector<ScoredBox>> boxes = faceDetector_.detect(rgb);
+  if (!boxes) return boxes.failure();
+  std::vector<FaceObservation> faces;
+  if (boxes->empty()) return faces;
+
+  const Expected<void> grey = catchingOpenCv([&]() -> Expected<void> {
+    cv::cvtColor(rgb, grey_, cv::COLOR_RGB2GRAY);
+    return {};
+  });
+  if (!grey) return grey.failure();
+  for (const ScoredBox& scored : *boxes) {
+    const cv::Rect2d box(scored.left, scored.top, scored.width, scored.height);
+    Expected<LipLandmarks::InnerLips> points = landmarks_.innerLips(grey_, box);
+    if (!points) return points.failure();
+    FaceObservation face;
+    face.boundingBox = normalizedBox(box, rgb.size());
+    face.confidence = scored.score;
+    std::vector<NormalizedPoint> lips;
+    for (const cv::Point2d& p : *points) lips.push_back(pointInBox(p, box));
+    face.landmarks = FaceLandmarks{std::move(lips)};
+    faces.push_back(std::move(face));
+  }
+  return faces;
+}
+
+Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float minimumHeight) {
+  Expected<std::vector<cv::Rect2d>> boxes =
+      textDetector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
+  if (!boxes) return boxes.failure();
+  std::vector<TextObservation> lines;
+  if (boxes->empty()) return lines;
+  Expected<std::vector<DecodedLine>> read = textRecognizer_.read(rgb, *boxes);
+  if (!read) return read.failure();
+  for (std::size_t i = 0; i < boxes->size(); ++i) {
+    TextObservation line;
+    line.boundingBox = normalizedBox((*boxes)[i], rgb.size());
+    line.candidates.push_back({(*read)[i].text, (*read)[i].confidence});
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace trimbay

@@ -1,0 +1,48 @@
+// The built-in engine: faces from the BlazeFace detector with inner lips from
+// the 68-point shape model, and lines of text from the PP-OCRv4 detector and
+// recogniser. It works on RGB pictures and gives what it finds normalised to
+// the picture it was given.
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "analysis/vision.h"
+#include "base/failure.h"
+#include "engine/face_detector.h"
+#include "engine/lip_landmarks.h"
+#include "engine/model_paths.h"
+#include "engine/text_detector.h"
+#include "engine/text_recognizer.h"
+
+namespace trimbay {
+
+class Engine {
+ public:
+  // Loads the runtime and every model; the shape model (100 MB, about half a
+  // second) is read on a thread of its own beside the others. A failure names
+  // the file that could not be loaded.
+  static Expected<Engine> load(const ModelPaths& paths);
+
+  // The faces of an RGB picture with their inner lips, best first.
+  Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
+  // The lines of text of an RGB picture at least `minimumHeight` of its height
+  // high, in reading order, each with one candidate.
+  Expected<std::vector<TextObservation>> texts(const cv::Mat& rgb, float minimumHeight);
+
+ private:
+  Engine(FaceDetector faces, LipLandmarks landmarks, TextDetector text, TextRecognizer reader)
+      : faceDetector_(std::move(faces)),
+        landmarks_(std::move(landmarks)),
+        textDetector_(std::move(text)),
+        textRecognizer_(std::move(reader)) {}
+
+  FaceDetector faceDetector_;
+  LipLandmarks landmarks_;
+  TextDetector textDetector_;
+  TextRecognizer textRecognizer_;
+  cv::Mat grey_;  // reused from frame to frame
+};
+
+}  // namespace trimbay

@@ -1,0 +1,31 @@
+// One sampled frame in the engine's hands: it holds the picture, converts it
+// to upright RGB once, when first asked, and puts every box found back on the
+// stored picture.
+#pragma once
+
+#include <optional>
+
+#include "analysis/vision.h"
+#include "engine/engine.h"
+#include "engine/rgb_picture.h"
+
+namespace trimbay {
+
+class EngineFrame final : public FrameVision {
+ public:
+  EngineFrame(Engine& engine, Picture picture, DisplayRotation rotation)
+      : engine_(engine), picture_(std::move(picture)), rotation_(rotation) {}
+
+  Expected<std::vector<FaceObservation>> faces() override;
+  Expected<std::vector<TextObservation>> texts(float minimumHeight) override;
+
+ private:
+  const Expected<cv::Mat>& rgb();
+
+  Engine& engine_;
+  Picture picture_;
+  DisplayRotation rotation_;
+  std::optional<Expected<cv::Mat>> rgb_;
+};
+
+}  // namespace trimbay

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/failure.h"
+
+namespace trimbay {
+
+// Where the engines' files are.
+struct ModelPaths {
+  std::string runtimeLibrary;
+  std::string faceDetector;
+  std::string landmarks;
+  std::string textDetector;
+  std::string textRecognizer;
+  std::string textKeys;
+};
+
+// The files installed with the executable: their places relative to it are
+// fixed at build time, so a build tree and an installed tree both work.
+ModelPaths installedModelPaths();
+
+// The first file that cannot be opened for reading, as the failure to report;
+// nothing when every file is there. Cheap: nothing is loaded.
+Expected<void> missingModel(const ModelPaths& paths);
+
+}  // namespace trimbay

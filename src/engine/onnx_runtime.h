@@ -1,0 +1,75 @@
+// ONNX Runtime through its C API: the library is loaded at run time from a
+// known path, one environment serves the whole process, and every handle is
+// owned. Failures come back as values carrying the runtime's own message.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "engine/onnx_handles.h"
+
+namespace trimbay::onnx {
+
+// Nothing when `status` is success; else its message. Takes the status.
+std::optional<Failure> check(OrtStatus* status);
+
+// The loaded library and the process's one environment.
+class Runtime {
+ public:
+  static Expected<std::shared_ptr<Runtime>> load(const std::string& libraryPath);
+  OrtEnv* environment() const { return environment_.get(); }
+
+ private:
+  Runtime() = default;
+  EnvPtr environment_;
+};
+
+// A float tensor the caller owns.
+struct InputTensor {
+  const float* data = nullptr;
+  std::vector<std::int64_t> shape;
+};
+
+// A float tensor the runtime owns, alive as long as this object.
+class OutputTensor {
+ public:
+  OutputTensor(ValuePtr value, std::vector<std::int64_t> shape, const float* data)
+      : value_(std::move(value)), shape_(std::move(shape)), data_(data) {}
+
+  const std::vector<std::int64_t>& shape() const { return shape_; }
+  std::span<const float> values() const;
+
+ private:
+  ValuePtr value_;
+  std::vector<std::int64_t> shape_;
+  const float* data_;
+};
+
+// One loaded model. Runs on the calling thread with one intra-op thread.
+class Session {
+ public:
+  // Opens the model at `modelPath` and checks that it has the number of
+  // inputs and outputs of the `what` model the caller expects.
+  static Expected<Session> open(std::shared_ptr<Runtime> runtime, const std::string& modelPath,
+                                std::size_t inputs, std::size_t outputs, const std::string& what);
+
+  // Runs the model on one tensor per input (in input order) and returns every
+  // output, in output order.
+  Expected<std::vector<OutputTensor>> run(std::span<const InputTensor> inputs);
+
+ private:
+  Session() = default;
+  // The environment outlives its sessions.
+  std::shared_ptr<Runtime> runtime_;
+  SessionPtr session_;
+  MemoryInfoPtr memory_;
+  std::vector<std::string> inputNames_;
+  std::vector<std::string> outputNames_;
+};
+
+}  // namespace trimbay::onnx

@@ -1,0 +1,139 @@
+#include "engine/text_detector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/opencv_errors.h"
+
+namespace trimbay {
+
+namespace {
+
+constexpr int kMaxCandidates = 1000;
+constexpr float kSmallestSide = 3;
+constexpr float kSmallestExpandedSide = 5;
+// Per-channel normalisation, in the B, G, R order the model was trained in.
+constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
+constexpr float kDeviation[3] = {0.229f, 0.224f, 0.225f};
+
+// Mean probability inside the rotated rectangle.
+double meanInside(const cv::Mat& probabilities, const cv::RotatedRect& box) {
+  const cv::Rect bounds =
+      box.boundingRect() & cv::Rect(0, 0, probabilities.cols, probabilities.rows);
+  if (bounds.empty()) return 0;
+  cv::Point2f corners[4];
+  box.points(corners);
+  std::vector<cv::Point> polygon;
+  for (const cv::Point2f& c : corners) {
+    polygon.emplace_back(static_cast<int>(std::lround(c.x)) - bounds.x,
+                         static_cast<int>(std::lround(c.y)) - bounds.y);
+  }
+  cv::Mat mask = cv::Mat::zeros(bounds.size(), CV_8UC1);
+  cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{polygon}, cv::Scalar(1));
+  return cv::mean(probabilities(bounds), mask)[0];
+}
+
+}  // namespace
+
+cv::Size detectorInputSize(int width, int height, int longest) {
+  const double scale = std::min(1.0, static_cast<double>(longest) / std::max(width, height));
+  auto side = [&](int length) {
+    return std::max(32, static_cast<int>(std::lround(length * scale / 32)) * 32);
+  };
+  return {side(width), side(height)};
+}
+
+std::vector<cv::Rect2d> boxesFromProbabilities(const cv::Mat& probabilities) {
+  cv::Mat mask = probabilities > TextDetector::kPixelThreshold;
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(mask, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+  if (contours.size() > kMaxCandidates) contours.resize(kMaxCandidates);
+
+  std::vector<cv::Rect2d> boxes;
+  for (const std::vector<cv::Point>& contour : contours) {
+    const cv::RotatedRect box = cv::minAreaRect(contour);
+    if (std::min(box.size.width, box.size.height) < kSmallestSide) continue;
+    if (meanInside(probabilities, box) < TextDetector::kBoxThreshold) continue;
+    // The network marks a shrunk core of each line: grow the box back by
+    // area × ratio / perimeter on every side.
+    const double area = static_cast<double>(box.size.width) * box.size.height;
+    const double perimeter = 2.0 * (box.size.width + box.size.height);
+    const float grow = static_cast<float>(area * TextDetector::kUnclipRatio / perimeter);
+    const cv::RotatedRect grown(
+        box.center, cv::Size2f(box.size.width + 2 * grow, box.size.height + 2 * grow), box.angle);
+    if (std::min(grown.size.width, grown.size.height) < kSmallestExpandedSide) continue;
+    const cv::Rect2f bounds = grown.boundingRect2f();
+    boxes.emplace_back(bounds.x, bounds.y, bounds.width, bounds.height);
+  }
+  return boxes;
+}
+
+void sortInReadingOrder(std::vector<cv::Rect2d>& boxes) {
+  std::stable_sort(boxes.begin(), boxes.end(),
+                   [](const cv::Rect2d& a, const cv::Rect2d& b) { return a.y < b.y; });
+  // Boxes on one row: left to right.
+  for (std::size_t i = 1; i < boxes.size(); ++i) {
+    for (std::size_t j = i; j > 0; --j) {
+      const cv::Rect2d& upper = boxes[j - 1];
+      const cv::Rect2d& lower = boxes[j];
+      const bool sameRow = lower.y - upper.y < lower.height / 2;
+      if (!sameRow || upper.x <= lower.x) break;
+      std::swap(boxes[j - 1], boxes[j]);
+    }
+  }
+}
+
+Expected<TextDetector> TextDetector::load(std::shared_ptr<onnx::Runtime> runtime,
+                                          const std::string& modelPath) {
+  Expected<onnx::Session> session =
+      onnx::Session::open(std::move(runtime), modelPath, 1, 1, "text detection");
+  if (!session) return session.failure();
+  return TextDetector(std::move(*session));
+}
+
+Expected<std::vector<cv::Rect2d>> TextDetector::detect(const cv::Mat& rgb, double minimumHeight) {
+  return catchingOpenCv([&] { return detectLines(rgb, minimumHeight); });
+}
+
+Expected<std::vector<cv::Rect2d>> TextDetector::detectLines(const cv::Mat& rgb,
+                                                            double minimumHeight) {
+  const cv::Size size = detectorInputSize(rgb.cols, rgb.rows, kLongestSide);
+  cv::resize(rgb, resized_, size, 0, 0, cv::INTER_LINEAR);
+
+  // NCHW, channels in B, G, R order.
+  const std::size_t plane = static_cast<std::size_t>(size.width) * size.height;
+  input_.resize(3 * plane);
+  for (int y = 0; y < size.height; ++y) {
+    const cv::Vec3b* row = resized_.ptr<cv::Vec3b>(y);
+    for (int x = 0; x < size.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * size.width + x;
+      for (int c = 0; c < 3; ++c) {
+        input_[c * plane + at] = (row[x][2 - c] / 255.0f - kMean[c]) / kDeviation[c];
+      }
+    }
+  }
+  const onnx::InputTensor tensor{input_.data(), {1, 3, size.height, size.width}};
+  Expected<std::vector<onnx::OutputTensor>> outputs = session_.run({&tensor, 1});
+  if (!outputs) return outputs.failure();
+  const onnx::OutputTensor& map = outputs->front();
+  if (map.shape() != std::vector<std::int64_t>{1, 1, size.height, size.width}) {
+    return Failure{"unexpected text detector output"};
+  }
+  const cv::Mat probabilities(size.height, size.width, CV_32FC1,
+                              const_cast<float*>(map.values().data()));
+
+  const double scaleX = static_cast<double>(rgb.cols) / size.width;
+  const double scaleY = static_cast<double>(rgb.rows) / size.height;
+  const cv::Rect2d frame(0, 0, rgb.cols, rgb.rows);
+  std::vector<cv::Rect2d> boxes;
+  for (const cv::Rect2d& box : boxesFromProbabilities(probabilities)) {
+    const cv::Rect2d scaled =
+        cv::Rect2d(box.x * scaleX, box.y * scaleY, box.width * scaleX, box.height * scaleY) & frame;
+    if (scaled.height >= minimumHeight && scaled.width > 0) boxes.push_back(scaled);
+  }
+  sortInReadingOrder(boxes);
+  return boxes;
+}
+
+}  // namespace trimbay

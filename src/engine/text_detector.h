@@ -1,0 +1,51 @@
+// Where the lines of text are: the PP-OCRv4 detector (a differentiable-
+// binarisation network) gives a text probability map, which is binarised and
+// turned into one box per line.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "engine/onnx_runtime.h"
+
+namespace trimbay {
+
+class TextDetector {
+ public:
+  // The longest side the detector sees; smaller frames are not enlarged.
+  static constexpr int kLongestSide = 960;
+  static constexpr float kPixelThreshold = 0.3f;
+  static constexpr float kBoxThreshold = 0.6f;
+  static constexpr double kUnclipRatio = 1.5;
+
+  static Expected<TextDetector> load(std::shared_ptr<onnx::Runtime> runtime,
+                                     const std::string& modelPath);
+
+  // Axis-aligned boxes of the lines of an RGB frame, in frame pixels, at least
+  // `minimumHeight` pixels high, in reading order: top to bottom, then left to
+  // right.
+  Expected<std::vector<cv::Rect2d>> detect(const cv::Mat& rgb, double minimumHeight);
+
+ private:
+  explicit TextDetector(onnx::Session session) : session_(std::move(session)) {}
+  Expected<std::vector<cv::Rect2d>> detectLines(const cv::Mat& rgb, double minimumHeight);
+
+  onnx::Session session_;
+  cv::Mat resized_;
+  std::vector<float> input_;
+};
+
+// The detector's input size for a frame: each side scaled so that the longest
+// is at most `longest`, then rounded to a multiple of 32 (at least 32).
+cv::Size detectorInputSize(int width, int height, int longest);
+
+// Boxes from a probability map (values 0 to 1), in map pixels.
+std::vector<cv::Rect2d> boxesFromProbabilities(const cv::Mat& probabilities);
+
+// Sorts boxes top to bottom; boxes on one row (their tops less than half the
+// lower box's height apart) go left to right.
+void sortInReadingOrder(std::vector<cv::Rect2d>& boxes);
+
+}  // namespace trimbay

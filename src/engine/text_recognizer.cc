@@ -1,0 +1,108 @@
+#include "engine/text_recognizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numeric>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/opencv_errors.h"
+
+namespace trimbay {
+
+Expected<TextRecognizer> TextRecognizer::load(std::shared_ptr<onnx::Runtime> runtime,
+                                              const std::string& modelPath,
+                                              const std::string& keysPath) {
+  std::ifstream file(keysPath);
+  if (!file) return Failure{"cannot load model " + keysPath + ": cannot open the file"};
+  std::vector<std::string> keys;
+  for (std::string key; std::getline(file, key);) {
+    if (!key.empty() && key.back() == '\r') key.pop_back();
+    keys.push_back(key);
+  }
+  Expected<onnx::Session> session =
+      onnx::Session::open(std::move(runtime), modelPath, 1, 1, "text recognition");
+  if (!session) return session.failure();
+  return TextRecognizer(std::move(*session), std::move(keys));
+}
+
+Expected<std::vector<DecodedLine>> TextRecognizer::read(const cv::Mat& rgb,
+                                                        const std::vector<cv::Rect2d>& boxes) {
+  return catchingOpenCv([&] { return readLines(rgb, boxes); });
+}
+
+Expected<std::vector<DecodedLine>> TextRecognizer::readLines(const cv::Mat& rgb,
+                                                             const std::vector<cv::Rect2d>& boxes) {
+  std::vector<cv::Mat> crops;
+  for (const cv::Rect2d& box : boxes) {
+    cv::Rect pixels = cv::Rect(cv::Point(static_cast<int>(std::floor(box.x)),
+                                         static_cast<int>(std::floor(box.y))),
+                               cv::Point(static_cast<int>(std::ceil(box.x + box.width)),
+                                         static_cast<int>(std::ceil(box.y + box.height)))) &
+                      cv::Rect(0, 0, rgb.cols, rgb.rows);
+    crops.push_back(pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : rgb(pixels));
+  }
+  // Lines of similar shape go through the network together.
+  std::vector<std::size_t> order(crops.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return crops[a].cols * crops[b].rows < crops[b].cols * crops[a].rows;
+  });
+  std::vector<DecodedLine> lines(crops.size());
+  for (std::size_t start = 0; start < order.size(); start += kBatch) {
+    std::vector<cv::Mat> batch;
+    const std::size_t end = std::min(order.size(), start + kBatch);
+    for (std::size_t i = start; i < end; ++i) batch.push_back(crops[order[i]]);
+    Expected<std::vector<DecodedLine>> read = readBatch(batch);
+    if (!read) return read.failure();
+    for (std::size_t i = start; i < end; ++i) lines[order[i]] = std::move((*read)[i - start]);
+  }
+  return lines;
+}
+
+Expected<std::vector<DecodedLine>> TextRecognizer::readBatch(const std::vector<cv::Mat>& crops) {
+  // Each crop scaled to 48 rows with its aspect kept, and padded with zeros on
+  // the right to the widest of the batch (at least 320).
+  std::vector<int> widths;
+  int inputWidth = kNarrowestInput;
+  for (const cv::Mat& crop : crops) {
+    const int width = std::clamp(
+        static_cast<int>(std::ceil(static_cast<double>(kHeight) * crop.cols / crop.rows)), 1,
+        kWidestInput);
+    widths.push_back(width);
+    inputWidth = std::max(inputWidth, width);
+  }
+  const std::size_t plane = static_cast<std::size_t>(kHeight) * inputWidth;
+  input_.assign(crops.size() * 3 * plane, 0.0f);
+  cv::Mat scaled;
+  for (std::size_t n = 0; n < crops.size(); ++n) {
+    cv::resize(crops[n], scaled, cv::Size(widths[n], kHeight), 0, 0, cv::INTER_LINEAR);
+    float* image = input_.data() + n * 3 * plane;
+    for (int y = 0; y < kHeight; ++y) {
+      const cv::Vec3b* row = scaled.ptr<cv::Vec3b>(y);
+      for (int x = 0; x < widths[n]; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * inputWidth + x;
+        // B, G, R order, scaled to [−1, 1].
+        for (int c = 0; c < 3; ++c) image[c * plane + at] = row[x][2 - c] / 127.5f - 1.0f;
+      }
+    }
+  }
+  const onnx::InputTensor tensor{input_.data(),
+                                 {static_cast<std::int64_t>(crops.size()), 3, kHeight, inputWidth}};
+  Expected<std::vector<onnx::OutputTensor>> outputs = session_.run({&tensor, 1});
+  if (!outputs) return outputs.failure();
+  const onnx::OutputTensor& out = outputs->front();
+  if (out.shape().size() != 3 || out.shape()[0] != static_cast<std::int64_t>(crops.size())) {
+    return Failure{"unexpected text recogniser output"};
+  }
+  const std::size_t steps = static_cast<std::size_t>(out.shape()[1]);
+  const std::size_t classes = static_cast<std::size_t>(out.shape()[2]);
+  std::vector<DecodedLine> lines;
+  for (std::size_t n = 0; n < crops.size(); ++n) {
+    lines.push_back(decodeCtc(out.values().subspan(n * steps * classes, steps * classes), steps,
+                              classes, keys_));
+  }
+  return lines;
+}
+
+}  // namespace trimbay

@@ -1,0 +1,41 @@
+// Reading the text of one line: the PP-OCRv4 recogniser (CTC) on the line's
+// crop, 48 pixels high.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "engine/ctc_decoding.h"
+#include "engine/onnx_runtime.h"
+
+namespace trimbay {
+
+class TextRecognizer {
+ public:
+  static constexpr int kHeight = 48;
+  static constexpr int kNarrowestInput = 320;
+  static constexpr int kWidestInput = 3200;
+  static constexpr std::size_t kBatch = 6;
+
+  static Expected<TextRecognizer> load(std::shared_ptr<onnx::Runtime> runtime,
+                                       const std::string& modelPath, const std::string& keysPath);
+
+  // The text of each box of an RGB frame, in the order of the boxes.
+  Expected<std::vector<DecodedLine>> read(const cv::Mat& rgb, const std::vector<cv::Rect2d>& boxes);
+
+ private:
+  TextRecognizer(onnx::Session session, std::vector<std::string> keys)
+      : session_(std::move(session)), keys_(std::move(keys)) {}
+  Expected<std::vector<DecodedLine>> readLines(const cv::Mat& rgb,
+                                               const std::vector<cv::Rect2d>& boxes);
+  Expected<std::vector<DecodedLine>> readBatch(const std::vector<cv::Mat>& crops);
+
+  onnx::Session session_;
+  std::vector<std::string> keys_;
+  std::vector<float> input_;
+};
+
+}  // namespace trimbay

@@ -1,3 +1,0 @@
-#include "driver/contact_sheet.h"
-
-int main(int argc, char** argv) { return trimbay::runSheet(argc, argv); }

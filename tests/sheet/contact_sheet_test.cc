@@ -1,0 +1,74 @@
+// The contact sheet of the sample clip, drawn by the sheet command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+
+#include "report/report_encoding.h"
+#include "sheet/report_reader.h"
+#include "support/tool_runner.h"
+
+namespace trimbay {
+namespace {
+
+TEST(ReportReading, ReadsBackWhatWasWritten) {
+  Report report;
+  report.width = 1920;
+  report.height = 1080;
+  report.fps = static_cast<double>(29.97f);
+  report.duration = 4;
+  report.cuts = {2.063};
+  Face face{0.25, 0.1, 0.2, 0.3, 0.5, 0.125, 0.122, 0.878, static_cast<double>(0.9f)};
+  report.frames = {Frame{0, {face}, std::vector<TextLine>{{0.063, 0, 0.5, 0.05, "a \"b\" / é"}}},
+                   Frame{0.167, {}, std::nullopt}};
+  const std::string json = *encodeReport(report);
+  std::optional<Report> read = readReport(json);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(json, *encodeReport(*read));
+  for (const char* bad : {"", "{}", "[]", "{\"width\":1}", "{\"width\":\"1\",\"height\":1}"}) {
+    EXPECT_FALSE(readReport(bad)) << bad;
+  }
+  // Numbers JSON does not have, a width with a fraction, a face without its
+  // confidence, trailing bytes.
+  const std::pair<const char*, const char*> breakages[] = {
+      {"\"duration\":4", "\"duration\":inf"}, {"\"duration\":4", "\"duration\":04"},
+      {"\"duration\":4", "\"duration\":4."},  {"\"width\":1920", "\"width\":1920.5"},
+      {",\"conf\":0.8999999761581421", ""},   {"[2.063]}", "[2.063]}}"},
+  };
+  for (const auto& [good, bad] : breakages) {
+    std::string broken = json;
+    ASSERT_NE(std::string::npos, broken.find(good)) << good;
+    broken.replace(broken.find(good), std::string(good).size(), bad);
+    EXPECT_FALSE(readReport(broken)) << broken;
+  }
+}
+
+TEST(ContactSheet, SampleClipSheetHasEveryFrameAndTheChart) {
+  const std::string sample = std::string(TRIMBAY_SOURCE_DIR) + "/samples/sample.mp4";
+  const std::filesystem::path folder = std::filesystem::path(TRIMBAY_CLIP_DIR) / "sheet";
+  std::filesystem::create_directories(folder);
+  test::ToolRun run = test::runTool({"faces", sample});
+  ASSERT_EQ(0, run.status) << run.err;
+  std::ofstream(folder / "sample.json") << run.out;
+
+  const std::string png = (folder / "sample.png").string();
+  test::ToolRun sheet =
+      test::runProgram(TRIMBAY_SHEET_PATH, {sample, (folder / "sample.json").string(), png});
+  ASSERT_EQ(0, sheet.status) << sheet.err;
+  const cv::Mat image = cv::imread(png);
+  ASSERT_FALSE(image.empty());
+  // 24 sampled frames in rows of 6 thumbnails of 320 × 180, and the chart.
+  EXPECT_EQ(6 * 320, image.cols);
+  EXPECT_EQ(4 * 180 + 180, image.rows);
+  cv::Scalar mean, deviation;
+  cv::meanStdDev(image, mean, deviation);
+  EXPECT_GT(deviation[0] + deviation[1] + deviation[2], 60) << "the sheet looks blank";
+
+  test::ToolRun bad = test::runProgram(TRIMBAY_SHEET_PATH, {sample, sample, png});
+  EXPECT_EQ(1, bad.status);
+  EXPECT_EQ("not a report: " + sample + "\n", bad.err);
+}
+
+}  // namespace
+}  // namespace trimbay
