@@ -49,6 +49,7 @@ DecodedLine decodeCtc(std::span<const float> probabilities, std::size_t steps, s
   const std::size_t space = keys.size() + 1;
   DecodedLine line;
   double sum = 0;
+  float weakest = std::numeric_limits<float>::quiet_NaN();
   std::size_t counted = 0;
   std::size_t previous = 0;
   if (probabilities.size() < steps * classes || space >= classes) {
@@ -74,6 +75,7 @@ DecodedLine decodeCtc(std::span<const float> probabilities, std::size_t steps, s
       }
       if (!added) {
         sum += p[best];
+        if (!(p[best] >= weakest)) weakest = p[best];
         ++counted;
       }
     }
@@ -83,6 +85,8 @@ DecodedLine decodeCtc(std::span<const float> probabilities, std::size_t steps, s
   line.text = foldFullWidth(line.text);
   line.confidence =
       counted > 0 ? static_cast<float>(sum / counted) : std::numeric_limits<float>::quiet_NaN();
+  line.weakest = weakest;
+  line.characters = counted;
   return line;
 }
 

@@ -12,6 +12,10 @@ struct DecodedLine {
   // Mean of the top probability over the characters emitted by the network
   // (not counting the spaces added by the space rule); NaN for no characters.
   float confidence = 0;
+  // The lowest of those probabilities; NaN for no characters.
+  float weakest = 0;
+  // Characters emitted by the network, spaces of the space rule left out.
+  std::size_t characters = 0;
 };
 
 // Class 0 is the CTC blank, classes 1 to keys.size() are the keys, and the class

@@ -42,6 +42,9 @@ Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
   if (!grey) return grey.failure();
   for (const ScoredBox& scored : *boxes) {
     const cv::Rect2d box(scored.left, scored.top, scored.width, scored.height);
+    Expected<bool> confirmed = faceVerifier_.isFace(grey_, box);
+    if (!confirmed) return confirmed.failure();
+    if (!*confirmed) continue;
     Expected<LipLandmarks::InnerLips> points = landmarks_.innerLips(grey_, box);
     if (!points) return points.failure();
     FaceObservation face;
@@ -56,16 +59,18 @@ Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
 }
 
 Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float minimumHeight) {
-  Expected<std::vector<cv::Rect2d>> boxes =
+  Expected<std::vector<DetectedLine>> found =
       textDetector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
-  if (!boxes) return boxes.failure();
+  if (!found) return found.failure();
   std::vector<TextObservation> lines;
-  if (boxes->empty()) return lines;
-  Expected<std::vector<DecodedLine>> read = textRecognizer_.read(rgb, *boxes);
+  if (found->empty()) return lines;
+  std::vector<cv::Rect2d> boxes;
+  for (const DetectedLine& line : *found) boxes.push_back(line.box);
+  Expected<std::vector<DecodedLine>> read = textRecognizer_.read(rgb, boxes);
   if (!read) return read.failure();
-  for (std::size_t i = 0; i < boxes->size(); ++i) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
     TextObservation line;
-    line.boundingBox = normalizedBox((*boxes)[i], rgb.size());
+    line.boundingBox = normalizedBox(boxes[i], rgb.size());
     line.candidates.push_back({(*read)[i].text, (*read)[i].confidence});
     lines.push_back(std::move(line));
   }

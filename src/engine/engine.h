@@ -11,6 +11,7 @@
 #include "analysis/vision.h"
 #include "base/failure.h"
 #include "engine/face_detector.h"
+#include "engine/face_verifier.h"
 #include "engine/lip_landmarks.h"
 #include "engine/model_paths.h"
 #include "engine/text_detector.h"
@@ -25,7 +26,8 @@ class Engine {
   // the file that could not be loaded.
   static Expected<Engine> load(const ModelPaths& paths);
 
-  // The faces of an RGB picture with their inner lips, best first.
+  // The faces of an RGB picture with their inner lips, best first: what the
+  // detector finds and a second detector confirms.
   Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
   // The lines of text of an RGB picture at least `minimumHeight` of its height
   // high, in reading order, each with one candidate.
@@ -39,6 +41,7 @@ class Engine {
         textRecognizer_(std::move(reader)) {}
 
   FaceDetector faceDetector_;
+  FaceVerifier faceVerifier_;
   LipLandmarks landmarks_;
   TextDetector textDetector_;
   TextRecognizer textRecognizer_;

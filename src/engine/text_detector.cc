@@ -44,17 +44,18 @@ cv::Size detectorInputSize(int width, int height, int longest) {
   return {side(width), side(height)};
 }
 
-std::vector<cv::Rect2d> boxesFromProbabilities(const cv::Mat& probabilities) {
+std::vector<DetectedLine> linesFromProbabilities(const cv::Mat& probabilities) {
   cv::Mat mask = probabilities > TextDetector::kPixelThreshold;
   std::vector<std::vector<cv::Point>> contours;
   cv::findContours(mask, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
   if (contours.size() > kMaxCandidates) contours.resize(kMaxCandidates);
 
-  std::vector<cv::Rect2d> boxes;
+  std::vector<DetectedLine> lines;
   for (const std::vector<cv::Point>& contour : contours) {
     const cv::RotatedRect box = cv::minAreaRect(contour);
     if (std::min(box.size.width, box.size.height) < kSmallestSide) continue;
-    if (meanInside(probabilities, box) < TextDetector::kBoxThreshold) continue;
+    const double score = meanInside(probabilities, box);
+    if (score < TextDetector::kBoxThreshold) continue;
     // The network marks a shrunk core of each line: grow the box back by
     // area × ratio / perimeter on every side.
     const double area = static_cast<double>(box.size.width) * box.size.height;
@@ -64,22 +65,23 @@ std::vector<cv::Rect2d> boxesFromProbabilities(const cv::Mat& probabilities) {
         box.center, cv::Size2f(box.size.width + 2 * grow, box.size.height + 2 * grow), box.angle);
     if (std::min(grown.size.width, grown.size.height) < kSmallestExpandedSide) continue;
     const cv::Rect2f bounds = grown.boundingRect2f();
-    boxes.emplace_back(bounds.x, bounds.y, bounds.width, bounds.height);
+    lines.push_back(
+        {cv::Rect2d(bounds.x, bounds.y, bounds.width, bounds.height), static_cast<float>(score)});
   }
-  return boxes;
+  return lines;
 }
 
-void sortInReadingOrder(std::vector<cv::Rect2d>& boxes) {
-  std::stable_sort(boxes.begin(), boxes.end(),
-                   [](const cv::Rect2d& a, const cv::Rect2d& b) { return a.y < b.y; });
-  // Boxes on one row: left to right.
-  for (std::size_t i = 1; i < boxes.size(); ++i) {
+void sortInReadingOrder(std::vector<DetectedLine>& lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const DetectedLine& a, const DetectedLine& b) { return a.box.y < b.box.y; });
+  // Lines on one row: left to right.
+  for (std::size_t i = 1; i < lines.size(); ++i) {
     for (std::size_t j = i; j > 0; --j) {
-      const cv::Rect2d& upper = boxes[j - 1];
-      const cv::Rect2d& lower = boxes[j];
+      const cv::Rect2d& upper = lines[j - 1].box;
+      const cv::Rect2d& lower = lines[j].box;
       const bool sameRow = lower.y - upper.y < lower.height / 2;
       if (!sameRow || upper.x <= lower.x) break;
-      std::swap(boxes[j - 1], boxes[j]);
+      std::swap(lines[j - 1], lines[j]);
     }
   }
 }
@@ -92,12 +94,12 @@ Expected<TextDetector> TextDetector::load(std::shared_ptr<onnx::Runtime> runtime
   return TextDetector(std::move(*session));
 }
 
-Expected<std::vector<cv::Rect2d>> TextDetector::detect(const cv::Mat& rgb, double minimumHeight) {
+Expected<std::vector<DetectedLine>> TextDetector::detect(const cv::Mat& rgb, double minimumHeight) {
   return catchingOpenCv([&] { return detectLines(rgb, minimumHeight); });
 }
 
-Expected<std::vector<cv::Rect2d>> TextDetector::detectLines(const cv::Mat& rgb,
-                                                            double minimumHeight) {
+Expected<std::vector<DetectedLine>> TextDetector::detectLines(const cv::Mat& rgb,
+                                                              double minimumHeight) {
   const cv::Size size = detectorInputSize(rgb.cols, rgb.rows, kLongestSide);
   cv::resize(rgb, resized_, size, 0, 0, cv::INTER_LINEAR);
 
@@ -126,14 +128,15 @@ Expected<std::vector<cv::Rect2d>> TextDetector::detectLines(const cv::Mat& rgb,
   const double scaleX = static_cast<double>(rgb.cols) / size.width;
   const double scaleY = static_cast<double>(rgb.rows) / size.height;
   const cv::Rect2d frame(0, 0, rgb.cols, rgb.rows);
-  std::vector<cv::Rect2d> boxes;
-  for (const cv::Rect2d& box : boxesFromProbabilities(probabilities)) {
+  std::vector<DetectedLine> lines;
+  for (const DetectedLine& line : linesFromProbabilities(probabilities)) {
+    const cv::Rect2d& box = line.box;
     const cv::Rect2d scaled =
         cv::Rect2d(box.x * scaleX, box.y * scaleY, box.width * scaleX, box.height * scaleY) & frame;
-    if (scaled.height >= minimumHeight && scaled.width > 0) boxes.push_back(scaled);
+    if (scaled.height >= minimumHeight && scaled.width > 0) lines.push_back({scaled, line.score});
   }
-  sortInReadingOrder(boxes);
-  return boxes;
+  sortInReadingOrder(lines);
+  return lines;
 }
 
 }  // namespace trimbay

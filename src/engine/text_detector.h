@@ -12,6 +12,13 @@
 
 namespace trimbay {
 
+// A line of text where the detector found one, and the detector's mean text
+// probability inside it (at least kBoxThreshold).
+struct DetectedLine {
+  cv::Rect2d box;
+  float score = 0;
+};
+
 class TextDetector {
  public:
   // The longest side the detector sees; smaller frames are not enlarged.
@@ -23,14 +30,14 @@ class TextDetector {
   static Expected<TextDetector> load(std::shared_ptr<onnx::Runtime> runtime,
                                      const std::string& modelPath);
 
-  // Axis-aligned boxes of the lines of an RGB frame, in frame pixels, at least
-  // `minimumHeight` pixels high, in reading order: top to bottom, then left to
-  // right.
-  Expected<std::vector<cv::Rect2d>> detect(const cv::Mat& rgb, double minimumHeight);
+  // The lines of an RGB frame with axis-aligned boxes in frame pixels, at
+  // least `minimumHeight` pixels high, in reading order: top to bottom, then
+  // left to right.
+  Expected<std::vector<DetectedLine>> detect(const cv::Mat& rgb, double minimumHeight);
 
  private:
   explicit TextDetector(onnx::Session session) : session_(std::move(session)) {}
-  Expected<std::vector<cv::Rect2d>> detectLines(const cv::Mat& rgb, double minimumHeight);
+  Expected<std::vector<DetectedLine>> detectLines(const cv::Mat& rgb, double minimumHeight);
 
   onnx::Session session_;
   cv::Mat resized_;
@@ -41,11 +48,11 @@ class TextDetector {
 // is at most `longest`, then rounded to a multiple of 32 (at least 32).
 cv::Size detectorInputSize(int width, int height, int longest);
 
-// Boxes from a probability map (values 0 to 1), in map pixels.
-std::vector<cv::Rect2d> boxesFromProbabilities(const cv::Mat& probabilities);
+// Lines from a probability map (values 0 to 1), boxes in map pixels.
+std::vector<DetectedLine> linesFromProbabilities(const cv::Mat& probabilities);
 
-// Sorts boxes top to bottom; boxes on one row (their tops less than half the
+// Sorts lines top to bottom; lines on one row (their tops less than half the
 // lower box's height apart) go left to right.
-void sortInReadingOrder(std::vector<cv::Rect2d>& boxes);
+void sortInReadingOrder(std::vector<DetectedLine>& lines);
 
 }  // namespace trimbay

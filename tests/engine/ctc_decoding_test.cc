@@ -35,6 +35,8 @@ TEST(CtcDecoding, CollapsesRepeatsAndDropsBlanks) {
   EXPECT_EQ("aab", line.text);
   // Mean top probability over the emitted characters: 0.9, 0.7, 0.6.
   EXPECT_FLOAT_EQ((0.9f + 0.7f + 0.6f) / 3, line.confidence);
+  EXPECT_FLOAT_EQ(0.6f, line.weakest);
+  EXPECT_EQ(3u, line.characters);
 }
 
 TEST(CtcDecoding, SpaceRuleAddsSpacesOutsideTheConfidence) {
@@ -51,6 +53,8 @@ TEST(CtcDecoding, SpaceRuleAddsSpacesOutsideTheConfidence) {
   DecodedLine line = decodeCtc(p, 3, kClasses, kKeys);
   EXPECT_EQ("a b", line.text);
   EXPECT_FLOAT_EQ((0.9f + 0.8f) / 2, line.confidence);
+  EXPECT_FLOAT_EQ(0.8f, line.weakest);
+  EXPECT_EQ(2u, line.characters);
 
   // Just below the boost nothing is added.
   p = around({0, 0.91f}, 0.03f);

@@ -29,27 +29,28 @@ TEST(TextDetector, BoxesComeFromConfidentRegionsAndAreGrownBack) {
   map(cv::Rect(50, 40, 200, 20)).setTo(0.9);   // a line
   map(cv::Rect(50, 120, 100, 20)).setTo(0.5);  // above the pixel threshold, below the box one
   map(cv::Rect(300, 150, 2, 2)).setTo(0.9);    // a speck
-  std::vector<cv::Rect2d> boxes = boxesFromProbabilities(map);
-  ASSERT_EQ(1u, boxes.size());
+  std::vector<DetectedLine> lines = linesFromProbabilities(map);
+  ASSERT_EQ(1u, lines.size());
   // Grown by area × 1.5 / perimeter = 200·20·1.5 / 440 ≈ 13.6 on every side.
-  EXPECT_NEAR(50 - 13.6, boxes[0].x, 1.5);
-  EXPECT_NEAR(40 - 13.6, boxes[0].y, 1.5);
-  EXPECT_NEAR(200 + 27.3, boxes[0].width, 3);
-  EXPECT_NEAR(20 + 27.3, boxes[0].height, 3);
+  EXPECT_NEAR(50 - 13.6, lines[0].box.x, 1.5);
+  EXPECT_NEAR(40 - 13.6, lines[0].box.y, 1.5);
+  EXPECT_NEAR(200 + 27.3, lines[0].box.width, 3);
+  EXPECT_NEAR(20 + 27.3, lines[0].box.height, 3);
+  EXPECT_NEAR(0.9, lines[0].score, 1e-6);
 }
 
 TEST(TextDetector, ReadingOrderIsTopToBottomThenLeftToRight) {
-  std::vector<cv::Rect2d> boxes = {
-      {300, 102, 100, 20},  // right half of the second row, a little lower
-      {10, 10, 100, 20},    // first row
-      {20, 100, 100, 20},   // left half of the second row
-      {0, 200, 50, 20},     // third row
+  std::vector<DetectedLine> lines = {
+      {{300, 102, 100, 20}, 1},  // right half of the second row, a little lower
+      {{10, 10, 100, 20}, 1},    // first row
+      {{20, 100, 100, 20}, 1},   // left half of the second row
+      {{0, 200, 50, 20}, 1},     // third row
   };
-  sortInReadingOrder(boxes);
-  EXPECT_EQ(10, boxes[0].y);
-  EXPECT_EQ(20, boxes[1].x);
-  EXPECT_EQ(300, boxes[2].x);
-  EXPECT_EQ(200, boxes[3].y);
+  sortInReadingOrder(lines);
+  EXPECT_EQ(10, lines[0].box.y);
+  EXPECT_EQ(20, lines[1].box.x);
+  EXPECT_EQ(300, lines[2].box.x);
+  EXPECT_EQ(200, lines[3].box.y);
 }
 
 }  // namespace

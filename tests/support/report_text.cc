@@ -85,6 +85,16 @@ std::vector<double> cutTimes(const std::string& report) {
   return times;
 }
 
+std::size_t faceCount(const std::string& report) {
+  std::size_t count = 0;
+  const json document = parse(report);
+  for (const json& frame : frames(document)) {
+    const json& faces = member(frame, "faces");
+    if (faces.is_array()) count += faces.size();
+  }
+  return count;
+}
+
 std::vector<FaceText> firstFrameFaces(const std::string& report) {
   std::vector<FaceText> faces;
   const json document = parse(report);
