@@ -6,6 +6,7 @@
 
 #include "engine/opencv_errors.h"
 #include "engine/pixel_boxes.h"
+#include "engine/text_confidence.h"
 
 namespace trimbay {
 
@@ -71,7 +72,8 @@ Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float m
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     TextObservation line;
     line.boundingBox = normalizedBox(boxes[i], rgb.size());
-    line.candidates.push_back({(*read)[i].text, (*read)[i].confidence});
+    const DecodedLine& decoded = (*read)[i];
+    line.candidates.push_back({decoded.text, lineConfidence(decoded.confidence, decoded.text)});
     lines.push_back(std::move(line));
   }
   return lines;

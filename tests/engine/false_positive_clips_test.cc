@@ -22,5 +22,13 @@ TEST(FalsePositiveClips, NoFacesOnThingsThatLookLikeFaces) {
   }
 }
 
+TEST(FalsePositiveClips, NoTextOnAFlag) {
+  // The recogniser alone reads the stars as "★★★" at 0.6.
+  test::ToolRun run = test::runTool({"faces", clip("false-flag.mp4"), "--text-every", "0.2"});
+  ASSERT_EQ(0, run.status) << run.err;
+  ASSERT_FALSE(test::textTimes(run.out).empty());
+  EXPECT_EQ(0u, test::textLineCount(run.out)) << run.out;
+}
+
 }  // namespace
 }  // namespace trimbay

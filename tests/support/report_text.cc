@@ -95,6 +95,16 @@ std::size_t faceCount(const std::string& report) {
   return count;
 }
 
+std::size_t textLineCount(const std::string& report) {
+  std::size_t count = 0;
+  const json document = parse(report);
+  for (const json& frame : frames(document)) {
+    const json& text = member(frame, "text");
+    if (text.is_array()) count += text.size();
+  }
+  return count;
+}
+
 std::vector<FaceText> firstFrameFaces(const std::string& report) {
   std::vector<FaceText> faces;
   const json document = parse(report);

@@ -18,8 +18,9 @@ std::vector<double> sampledTimes(const std::string& report);
 // The `t` of the frames that carry a `text` member.
 std::vector<double> textTimes(const std::string& report);
 std::vector<double> cutTimes(const std::string& report);
-// How many faces all frames hold together.
+// How many faces, and how many text lines, all frames hold together.
 std::size_t faceCount(const std::string& report);
+std::size_t textLineCount(const std::string& report);
 using FaceText = Face;
 // The faces of the first frame.
 std::vector<FaceText> firstFrameFaces(const std::string& report);
