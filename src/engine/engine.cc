@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -70,11 +72,29 @@ Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float m
   Expected<std::vector<DecodedLine>> read = textRecognizer_.read(rgb, boxes);
   if (!read) return read.failure();
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    TextObservation line;
-    line.boundingBox = normalizedBox(boxes[i], rgb.size());
-    const DecodedLine& decoded = (*read)[i];
-    line.candidates.push_back({decoded.text, lineConfidence(decoded.confidence, decoded.text)});
-    lines.push_back(std::move(line));
+    const cv::Rect2d& box = boxes[i];
+    const DecodedLine& whole = (*read)[i];
+    // Steps are measured on the crop scaled to the recogniser's height.
+    const double stepsPerHeight =
+        whole.stepWidth > 0 ? box.height / whole.stepWidth : TextRecognizer::kHeight / 8.0;
+    const auto wideGap =
+        static_cast<std::size_t>(std::ceil(TextRecognizer::kSplitGapHeights * stepsPerHeight));
+    const std::vector<DecodedLine> parts = splitAtGaps(whole, std::max<std::size_t>(wideGap, 1));
+    for (const DecodedLine& part : parts) {
+      TextObservation line;
+      cv::Rect2d partBox = box;
+      if (parts.size() > 1) {
+        // From a little before the first character's step to a little after
+        // the last one's: a character spans a few steps around its peak.
+        const double left = box.x + (static_cast<double>(part.firstStep) - 2) * whole.stepWidth;
+        const double right = box.x + (static_cast<double>(part.lastStep) + 3) * whole.stepWidth;
+        partBox = cv::Rect2d(cv::Point2d(std::max(left, box.x), box.y),
+                             cv::Point2d(std::min(right, box.x + box.width), box.y + box.height));
+      }
+      line.boundingBox = normalizedBox(partBox, rgb.size());
+      line.candidates.push_back({part.text, lineConfidence(part.confidence, part.text)});
+      lines.push_back(std::move(line));
+    }
   }
   return lines;
 }

@@ -101,6 +101,8 @@ Expected<std::vector<DecodedLine>> TextRecognizer::readBatch(const std::vector<c
   for (std::size_t n = 0; n < crops.size(); ++n) {
     lines.push_back(decodeCtc(out.values().subspan(n * steps * classes, steps * classes), steps,
                               classes, keys_));
+    lines.back().stepWidth =
+        static_cast<double>(inputWidth) / static_cast<double>(steps) * crops[n].cols / widths[n];
   }
   return lines;
 }

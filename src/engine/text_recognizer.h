@@ -19,6 +19,12 @@ class TextRecognizer {
   static constexpr int kNarrowestInput = 320;
   static constexpr int kWidestInput = 3200;
   static constexpr std::size_t kBatch = 6;
+  // Two characters whose peaks are this many line heights (box heights) apart
+  // split a detected line in two: a run of background between two runs of
+  // text that the detector took for one. Measured on subtitles, captions,
+  // slides and printed pages: across word spaces and wide letters, peaks are
+  // at most 1.35 heights apart.
+  static constexpr double kSplitGapHeights = 2;
 
   static Expected<TextRecognizer> load(std::shared_ptr<onnx::Runtime> runtime,
                                        const std::string& modelPath, const std::string& keysPath);

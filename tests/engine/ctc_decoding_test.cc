@@ -80,5 +80,32 @@ TEST(CtcDecoding, FullWidthPunctuationIsFolded) {
   EXPECT_EQ("日本 café", foldFullWidth("日本 café"));
 }
 
+TEST(CtcDecoding, WideGapsOfBackgroundSplitALine) {
+  // "a b" over steps 0 to 3, background until step 20, then "b" at 20.
+  std::vector<std::pair<std::size_t, float>> winners = {{1, 0.9f}, {4, 0.8f}, {2, 0.7f}};
+  for (int i = 3; i < 20; ++i) winners.push_back({0, 0.9f});
+  winners.push_back({2, 0.5f});
+  std::vector<float> p = steps(winners);
+  const DecodedLine line = decodeCtc(p, winners.size(), kClasses, kKeys);
+  EXPECT_EQ("a bb", line.text);
+  EXPECT_EQ(0u, line.firstStep);
+  EXPECT_EQ(20u, line.lastStep);
+
+  const std::vector<DecodedLine> parts = splitAtGaps(line, 12);
+  ASSERT_EQ(2u, parts.size());
+  EXPECT_EQ("a b", parts[0].text);
+  EXPECT_EQ(2u, parts[0].lastStep);
+  EXPECT_FLOAT_EQ((0.9f + 0.8f + 0.7f) / 3, parts[0].confidence);
+  EXPECT_EQ("b", parts[1].text);
+  EXPECT_EQ(20u, parts[1].firstStep);
+  EXPECT_FLOAT_EQ(0.5f, parts[1].confidence);
+
+  // Gaps narrower than the limit keep the line whole, exactly as it was.
+  const std::vector<DecodedLine> whole = splitAtGaps(line, 19);
+  ASSERT_EQ(1u, whole.size());
+  EXPECT_EQ(line.text, whole[0].text);
+  EXPECT_EQ(line.confidence, whole[0].confidence);
+}
+
 }  // namespace
 }  // namespace trimbay
