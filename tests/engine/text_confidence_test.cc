@@ -23,12 +23,13 @@ TEST(TextConfidence, ShortReadingsNeedStrongEvidence) {
   EXPECT_LT(lineConfidence(0.71f, "2"), 0.3f);
   EXPECT_LT(lineConfidence(0.61f, "梦"), 0.3f);
   EXPECT_LT(lineConfidence(0.31f, "古材"), 0.3f);
+  EXPECT_LT(lineConfidence(0.575f, "40)"), 0.3f);
   EXPECT_EQ(0.0f, lineConfidence(0.62f, "+★★"));
   // Real text keeps a passing score.
   EXPECT_GE(lineConfidence(0.95f, "3"), 0.3f);
   EXPECT_GE(lineConfidence(0.88f, "40"), 0.3f);
-  EXPECT_NEAR(0.72, lineConfidence(0.90f, "unicef"), 0.001);
-  EXPECT_GT(lineConfidence(0.97f, "The quick brown fox jumps over the lazy dog"), 0.93f);
+  EXPECT_NEAR(0.675, lineConfidence(0.90f, "unicef"), 0.001);
+  EXPECT_GT(lineConfidence(0.97f, "The quick brown fox jumps over the lazy dog"), 0.91f);
   EXPECT_TRUE(std::isnan(lineConfidence(NAN, "x")));
 }
 
