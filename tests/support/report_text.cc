@@ -85,25 +85,23 @@ std::vector<double> cutTimes(const std::string& report) {
   return times;
 }
 
-std::size_t faceCount(const std::string& report) {
+namespace {
+
+// The elements of the `key` list of every frame, added up.
+std::size_t countInFrames(const std::string& report, const char* key) {
   std::size_t count = 0;
   const json document = parse(report);
   for (const json& frame : frames(document)) {
-    const json& faces = member(frame, "faces");
-    if (faces.is_array()) count += faces.size();
+    const json& list = member(frame, key);
+    if (list.is_array()) count += list.size();
   }
   return count;
 }
 
-std::size_t textLineCount(const std::string& report) {
-  std::size_t count = 0;
-  const json document = parse(report);
-  for (const json& frame : frames(document)) {
-    const json& text = member(frame, "text");
-    if (text.is_array()) count += text.size();
-  }
-  return count;
-}
+}  // namespace
+
+std::size_t faceCount(const std::string& report) { return countInFrames(report, "faces"); }
+std::size_t textLineCount(const std::string& report) { return countInFrames(report, "text"); }
 
 std::vector<FaceText> firstFrameFaces(const std::string& report) {
   std::vector<FaceText> faces;
