@@ -12,6 +12,33 @@
 
 namespace trimbay {
 
+namespace {
+
+// The line read in `box`, cut where a wide run of background separates two
+// runs of text, each part with its own box in frame pixels.
+std::vector<std::pair<cv::Rect2d, DecodedLine>> splitLine(const cv::Rect2d& box,
+                                                          const DecodedLine& whole) {
+  if (!(whole.stepWidth > 0)) return {{box, whole}};
+  // Steps are measured on the crop scaled to the recogniser's height.
+  const auto wideGap = static_cast<std::size_t>(
+      std::ceil(TextRecognizer::kSplitGapHeights * box.height / whole.stepWidth));
+  std::vector<DecodedLine> parts = splitAtGaps(whole, std::max<std::size_t>(wideGap, 1));
+  if (parts.size() == 1) return {{box, whole}};
+  std::vector<std::pair<cv::Rect2d, DecodedLine>> lines;
+  for (DecodedLine& part : parts) {
+    // From a little before the first character's step to a little after the
+    // last one's: a character spans a few steps around its peak.
+    const double left = box.x + (static_cast<double>(part.firstStep) - 2) * whole.stepWidth;
+    const double right = box.x + (static_cast<double>(part.lastStep) + 3) * whole.stepWidth;
+    const cv::Rect2d partBox(cv::Point2d(std::max(left, box.x), box.y),
+                             cv::Point2d(std::min(right, box.x + box.width), box.y + box.height));
+    lines.emplace_back(partBox, std::move(part));
+  }
+  return lines;
+}
+
+}  // namespace
+
 Expected<Engine> Engine::load(const ModelPaths& paths) {
   // Frames are analysed one at a time beside the decoder: no thread pools.
   cv::setNumThreads(1);
@@ -72,26 +99,9 @@ Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float m
   Expected<std::vector<DecodedLine>> read = textRecognizer_.read(rgb, boxes);
   if (!read) return read.failure();
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    const cv::Rect2d& box = boxes[i];
-    const DecodedLine& whole = (*read)[i];
-    // Steps are measured on the crop scaled to the recogniser's height.
-    const double stepsPerHeight =
-        whole.stepWidth > 0 ? box.height / whole.stepWidth : TextRecognizer::kHeight / 8.0;
-    const auto wideGap =
-        static_cast<std::size_t>(std::ceil(TextRecognizer::kSplitGapHeights * stepsPerHeight));
-    const std::vector<DecodedLine> parts = splitAtGaps(whole, std::max<std::size_t>(wideGap, 1));
-    for (const DecodedLine& part : parts) {
+    for (const auto& [box, part] : splitLine(boxes[i], (*read)[i])) {
       TextObservation line;
-      cv::Rect2d partBox = box;
-      if (parts.size() > 1) {
-        // From a little before the first character's step to a little after
-        // the last one's: a character spans a few steps around its peak.
-        const double left = box.x + (static_cast<double>(part.firstStep) - 2) * whole.stepWidth;
-        const double right = box.x + (static_cast<double>(part.lastStep) + 3) * whole.stepWidth;
-        partBox = cv::Rect2d(cv::Point2d(std::max(left, box.x), box.y),
-                             cv::Point2d(std::min(right, box.x + box.width), box.y + box.height));
-      }
-      line.boundingBox = normalizedBox(partBox, rgb.size());
+      line.boundingBox = normalizedBox(box, rgb.size());
       line.candidates.push_back({part.text, lineConfidence(part.confidence, part.text)});
       lines.push_back(std::move(line));
     }

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/opencv_errors.h"
+#include "engine/pixel_boxes.h"
 
 namespace trimbay {
 
@@ -23,9 +24,7 @@ Expected<bool> FaceVerifier::isFace(const cv::Mat& grey, const cv::Rect2d& box) 
   if (!(box.width > 0 && box.height > 0)) return false;
   try {
     return catchingOpenCv([&]() -> Expected<bool> {
-      const cv::Rect2d around(box.x - box.width * kMargin, box.y - box.height * kMargin,
-                              box.width * (1 + 2 * kMargin), box.height * (1 + 2 * kMargin));
-      const cv::Rect crop = cv::Rect(around) & cv::Rect(0, 0, grey.cols, grey.rows);
+      const cv::Rect crop = pixelsAround(box, kMargin, grey.size());
       if (crop.empty()) return false;
       const double scale = kFaceWidth / box.width;
       cv::Mat scaled;

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/opencv_errors.h"
+#include "engine/pixel_boxes.h"
 
 namespace trimbay {
 
@@ -55,9 +56,7 @@ LipLandmarks::InnerLips LipLandmarks::fit(const cv::Mat& grey, const cv::Rect2d&
   cv::Point2d origin(0, 0);
   double scale = 1;
   if (box.width < kSmallestFittedWidth && box.width > 0) {
-    const cv::Rect2d around(box.x - box.width * kCropMargin, box.y - box.height * kCropMargin,
-                            box.width * (1 + 2 * kCropMargin), box.height * (1 + 2 * kCropMargin));
-    const cv::Rect crop = cv::Rect(around) & cv::Rect(0, 0, grey.cols, grey.rows);
+    const cv::Rect crop = pixelsAround(box, kCropMargin, grey.size());
     if (crop.width > 0 && crop.height > 0) {
       scale = kSmallestFittedWidth / box.width;
       cv::resize(grey(crop), image, cv::Size(), scale, scale, cv::INTER_LINEAR);

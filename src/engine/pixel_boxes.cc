@@ -9,6 +9,12 @@ NormalizedRect normalizedBox(const cv::Rect2d& pixels, const cv::Size& frame) {
           pixels.height / height};
 }
 
+cv::Rect pixelsAround(const cv::Rect2d& box, double margin, const cv::Size& frame) {
+  const cv::Rect2d around(box.x - box.width * margin, box.y - box.height * margin,
+                          box.width * (1 + 2 * margin), box.height * (1 + 2 * margin));
+  return cv::Rect(around) & cv::Rect(cv::Point(0, 0), frame);
+}
+
 NormalizedPoint pointInBox(const cv::Point2d& pixels, const cv::Rect2d& box) {
   return {(pixels.x - box.x) / box.width, (box.y + box.height - pixels.y) / box.height};
 }

@@ -13,6 +13,10 @@ namespace trimbay {
 // A box in pixels of a `frame`-sized picture, normalised to it.
 NormalizedRect normalizedBox(const cv::Rect2d& pixels, const cv::Size& frame);
 
+// The pixels of a `frame`-sized picture within `margin` (a fraction of the
+// box's size) around `box`.
+cv::Rect pixelsAround(const cv::Rect2d& box, double margin, const cv::Size& frame);
+
 // A point in pixels, normalised to the pixel box `box`.
 NormalizedPoint pointInBox(const cv::Point2d& pixels, const cv::Rect2d& box);
 

@@ -293,9 +293,8 @@ bool VideoSource::State::landedLate(std::optional<std::int64_t> timestamp) {
     if (av_compare_ts(*timestamp, base, range.start, kRangeClock) <= 0) return false;
   }
   // The earliest place to go back to: the track's first picture.
-  const std::int64_t first = timelineStart != 0                      ? timelineStart
-                             : stream().start_time != AV_NOPTS_VALUE ? stream().start_time
-                                                                     : 0;
+  const std::int64_t first =
+      stream().start_time != AV_NOPTS_VALUE ? stream().start_time : timelineStart;
   if (seekTarget <= first || seeksBack >= 30) return false;
   const std::int64_t back =
       av_rescale_q(std::int64_t{TimeRange::kTimescale} << seeksBack++, kRangeClock, base);
@@ -350,7 +349,6 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
       av_frame_unref(s.decoded.get());
       continue;
     }
-    if (timestamp != AV_NOPTS_VALUE) s.verifyingSeek = false;
     State::Place place = timestamp == AV_NOPTS_VALUE ? State::Place::before : s.place(timestamp);
     if (place == State::Place::after) {
       // Pictures come in presentation order: the range is complete.
