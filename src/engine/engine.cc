@@ -6,6 +6,7 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "engine/diacritics.h"
 #include "engine/opencv_errors.h"
 #include "engine/pixel_boxes.h"
 #include "engine/text_confidence.h"
@@ -54,9 +55,12 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   Expected<TextRecognizer> reader =
       TextRecognizer::load(*runtime, paths.textRecognizer, paths.textKeys);
   if (!reader) return reader.failure();
+  Expected<LatinReader> latin = LatinReader::load(paths.latinText);
+  if (!latin) return latin.failure();
   Expected<LipLandmarks> lips = landmarks.get();
   if (!lips) return lips.failure();
-  return Engine(std::move(*faces), std::move(*lips), std::move(*text), std::move(*reader));
+  return Engine(std::move(*faces), std::move(*lips), std::move(*text), std::move(*reader),
+                std::move(*latin));
 }
 
 Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
@@ -89,24 +93,77 @@ Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
 }
 
 Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float minimumHeight) {
+  Expected<std::vector<TextObservation>> lines = readTexts(rgb, minimumHeight);
+  if (!lines) lineMemory_.forget();
+  return lines;
+}
+
+Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, float minimumHeight) {
   Expected<std::vector<DetectedLine>> found =
       textDetector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
   if (!found) return found.failure();
-  std::vector<TextObservation> lines;
-  if (found->empty()) return lines;
+  const Expected<void> grey = catchingOpenCv([&]() -> Expected<void> {
+    cv::cvtColor(rgb, textGrey_, cv::COLOR_RGB2GRAY);
+    return {};
+  });
+  if (!grey) return grey.failure();
+
+  // Lines seen before as they are now come from memory; the others are read.
+  std::vector<std::vector<TextObservation>> perLine(found->size());
+  std::vector<std::size_t> unread;
   std::vector<cv::Rect2d> boxes;
-  for (const DetectedLine& line : *found) boxes.push_back(line.box);
-  Expected<std::vector<DecodedLine>> read = textRecognizer_.read(rgb, boxes);
-  if (!read) return read.failure();
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    for (const auto& [box, part] : splitLine(boxes[i], (*read)[i])) {
-      TextObservation line;
-      line.boundingBox = normalizedBox(box, rgb.size());
-      line.candidates.push_back({part.text, lineConfidence(part.confidence, part.text)});
-      lines.push_back(std::move(line));
+  for (std::size_t i = 0; i < found->size(); ++i) {
+    const cv::Rect2d& box = (*found)[i].box;
+    if (auto recalled = lineMemory_.recall(textGrey_, box)) {
+      perLine[i] = std::move(*recalled);
+    } else {
+      unread.push_back(i);
+      boxes.push_back(box);
     }
   }
+  if (!boxes.empty()) {
+    Expected<std::vector<DecodedLine>> read = textRecognizer_.read(rgb, boxes);
+    if (!read) return read.failure();
+    for (std::size_t k = 0; k < unread.size(); ++k) {
+      Expected<ReadLine> line = observations(rgb, boxes[k], (*read)[k]);
+      if (!line) return line.failure();
+      perLine[unread[k]] = line->observations;
+      lineMemory_.remember(textGrey_, boxes[k], std::move(line->observations),
+                           std::move(line->parts));
+    }
+  }
+  lineMemory_.endReading(textGrey_.size());
+
+  std::vector<TextObservation> lines;
+  for (std::vector<TextObservation>& parts : perLine) {
+    for (TextObservation& line : parts) lines.push_back(std::move(line));
+  }
   return lines;
+}
+
+Expected<Engine::ReadLine> Engine::observations(const cv::Mat& rgb, const cv::Rect2d& box,
+                                                const DecodedLine& read) {
+  ReadLine line;
+  for (const auto& [partBox, part] : splitLine(box, read)) {
+    std::string text = part.text;
+    std::string second;
+    if (isLatinText(text)) {
+      if (std::optional<std::string> before = lineMemory_.secondReading(partBox, part.text)) {
+        second = std::move(*before);
+      } else {
+        Expected<std::string> accented = latinReader_.read(rgb, partBox);
+        if (!accented) return accented.failure();
+        second = std::move(*accented);
+      }
+      text = withDiacritics(text, second);
+    }
+    TextObservation observation;
+    observation.boundingBox = normalizedBox(partBox, rgb.size());
+    observation.candidates.push_back({std::move(text), lineConfidence(part.confidence, part.text)});
+    line.observations.push_back(std::move(observation));
+    line.parts.push_back({partBox, part.text, std::move(second)});
+  }
+  return line;
 }
 
 }  // namespace trimbay

@@ -12,6 +12,8 @@
 #include "base/failure.h"
 #include "engine/face_detector.h"
 #include "engine/face_verifier.h"
+#include "engine/latin_reader.h"
+#include "engine/line_memory.h"
 #include "engine/lip_landmarks.h"
 #include "engine/model_paths.h"
 #include "engine/text_detector.h"
@@ -30,22 +32,40 @@ class Engine {
   // detector finds and a second detector confirms.
   Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
   // The lines of text of an RGB picture at least `minimumHeight` of its height
-  // high, in reading order, each with one candidate.
+  // high, in reading order, each with one candidate. Lines in Latin script
+  // are read a second time for their accents. A line that is where it was at
+  // the last call, with nothing around it changed, is not read again: the
+  // calls are meant to come in the order of the video.
   Expected<std::vector<TextObservation>> texts(const cv::Mat& rgb, float minimumHeight);
 
  private:
-  Engine(FaceDetector faces, LipLandmarks landmarks, TextDetector text, TextRecognizer reader)
+  Engine(FaceDetector faces, LipLandmarks landmarks, TextDetector text, TextRecognizer reader,
+         LatinReader latin)
       : faceDetector_(std::move(faces)),
         landmarks_(std::move(landmarks)),
         textDetector_(std::move(text)),
-        textRecognizer_(std::move(reader)) {}
+        textRecognizer_(std::move(reader)),
+        latinReader_(std::move(latin)) {}
+
+  Expected<std::vector<TextObservation>> readTexts(const cv::Mat& rgb, float minimumHeight);
+  // One detected line read now: its parts, cut at wide gaps, those in Latin
+  // script with their accents; and what the first recogniser read in each.
+  struct ReadLine {
+    std::vector<TextObservation> observations;
+    std::vector<LineMemory::Part> parts;
+  };
+  Expected<ReadLine> observations(const cv::Mat& rgb, const cv::Rect2d& box,
+                                  const DecodedLine& read);
 
   FaceDetector faceDetector_;
   FaceVerifier faceVerifier_;
   LipLandmarks landmarks_;
   TextDetector textDetector_;
   TextRecognizer textRecognizer_;
-  cv::Mat grey_;  // reused from frame to frame
+  LatinReader latinReader_;
+  LineMemory lineMemory_;
+  cv::Mat grey_;      // reused from frame to frame
+  cv::Mat textGrey_;  // likewise
 };
 
 }  // namespace trimbay

@@ -27,12 +27,14 @@ ModelPaths installedModelPaths() {
       at(models / "text_detection.onnx"),
       at(models / "text_recognition.onnx"),
       at(models / "text_recognition_keys.txt"),
+      at(models / "latin.traineddata"),
   };
 }
 
 Expected<void> missingModel(const ModelPaths& paths) {
-  for (const std::string* path : {&paths.runtimeLibrary, &paths.faceDetector, &paths.landmarks,
-                                  &paths.textDetector, &paths.textRecognizer, &paths.textKeys}) {
+  for (const std::string* path :
+       {&paths.runtimeLibrary, &paths.faceDetector, &paths.landmarks, &paths.textDetector,
+        &paths.textRecognizer, &paths.textKeys, &paths.latinText}) {
     if (!std::ifstream(*path, std::ios::binary).good()) {
       const char* what = path == &paths.runtimeLibrary ? "cannot load " : "cannot load model ";
       return Failure{what + *path + ": cannot open the file"};

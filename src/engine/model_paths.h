@@ -15,6 +15,7 @@ struct ModelPaths {
   std::string textDetector;
   std::string textRecognizer;
   std::string textKeys;
+  std::string latinText;  // Tesseract's Latin-script model, for accents
 };
 
 // The files installed with the executable: their places relative to it are

@@ -21,7 +21,8 @@ const std::string kFaceModel = kModels + "/face_detection_back_256x256.onnx";
 ModelPaths builtModels() {
   return {TRIMBAY_TEST_RUNTIME_LIBRARY,       kFaceModel,
           TRIMBAY_TEST_LANDMARK_MODEL,        kModels + "/text_detection.onnx",
-          kModels + "/text_recognition.onnx", kModels + "/text_recognition_keys.txt"};
+          kModels + "/text_recognition.onnx", kModels + "/text_recognition_keys.txt",
+          kModels + "/latin.traineddata"};
 }
 
 class EngineTest : public testing::Test {

@@ -30,5 +30,24 @@ TEST(FalsePositiveClips, NoTextOnAFlag) {
   EXPECT_EQ(0u, test::textLineCount(run.out)) << run.out;
 }
 
+TEST(FalsePositiveClips, OnALetteredObjectOnlyTheLettering) {
+  // A motorcycle's tank and side cover, lettered in capitals: what is read is
+  // that lettering (well or badly), never symbols, digits or other scripts
+  // read off the chrome and the paint.
+  test::ToolRun run = test::runTool({"faces", clip("false-lettered.mp4"), "--text-every", "0.2"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(0u, test::faceCount(run.out)) << run.out;
+  std::size_t lines = 0;
+  for (const std::vector<test::LineText>& reading : test::textReadings(run.out)) {
+    for (const test::LineText& line : reading) {
+      ++lines;
+      EXPECT_GE(line.s.size(), 4u) << line.s;
+      EXPECT_EQ(std::string::npos, line.s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+          << line.s;
+    }
+  }
+  EXPECT_GE(lines, 1u) << "the lettering is text";
+}
+
 }  // namespace
 }  // namespace trimbay

@@ -61,6 +61,27 @@ TEST(TextClips, LinesAreReadWhereTheyWereDrawn) {
   }
 }
 
+TEST(TextClips, AccentsAreKept) {
+  // The first recogniser alone reads "Zurich StraBe GroBe, schone GruBe aus Koln".
+  test::ToolRun run = test::runTool({"faces", clip("text-accents.mp4")});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::vector<LineText> lines = test::firstFrameText(run.out);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ("Zürich Straße Größe, schöne Grüße aus Köln", lines[0].s);
+}
+
+TEST(TextClips, ACaptionChangedInPlaceIsReadAnew) {
+  // "Take 10" to "Take 13", one digit changing every half second in the same
+  // place: every reading has the number on screen at its time.
+  test::ToolRun run = test::runTool({"faces", clip("text-counter.mp4")});
+  ASSERT_EQ(0, run.status) << run.err;
+  std::vector<std::string> read;
+  for (const std::vector<LineText>& lines : test::textReadings(run.out)) {
+    read.push_back(lines.size() == 1 ? lines[0].s : std::to_string(lines.size()) + " lines");
+  }
+  EXPECT_EQ((std::vector<std::string>{"Take 10", "Take 11", "Take 12", "Take 13"}), read);
+}
+
 TEST(TextClips, NoLineOnAFrameWithoutText) {
   test::ToolRun run = test::runTool({"faces", clip("text-none.mp4"), "--width", "1280"});
   ASSERT_EQ(0, run.status) << run.err;

@@ -117,20 +117,25 @@ std::vector<FaceText> firstFrameFaces(const std::string& report) {
   return faces;
 }
 
-std::vector<LineText> firstFrameText(const std::string& report) {
-  std::vector<LineText> lines;
+std::vector<std::vector<LineText>> textReadings(const std::string& report) {
+  std::vector<std::vector<LineText>> readings;
   const json document = parse(report);
   for (const json& frame : frames(document)) {
     const json& text = member(frame, "text");
     if (!text.is_array()) continue;
+    std::vector<LineText>& lines = readings.emplace_back();
     for (const json& line : text) {
       const json& s = member(line, "s");
       lines.push_back({number(line, "x"), number(line, "y"), number(line, "w"), number(line, "h"),
                        s.is_string() ? s.get<std::string>() : std::string()});
     }
-    break;
   }
-  return lines;
+  return readings;
+}
+
+std::vector<LineText> firstFrameText(const std::string& report) {
+  std::vector<std::vector<LineText>> readings = textReadings(report);
+  return readings.empty() ? std::vector<LineText>{} : readings.front();
 }
 
 std::size_t editDistance(const std::string& a, const std::string& b) {

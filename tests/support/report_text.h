@@ -28,6 +28,8 @@ std::vector<FaceText> firstFrameFaces(const std::string& report);
 using LineText = TextLine;
 // The text lines of the first frame that has a text member.
 std::vector<LineText> firstFrameText(const std::string& report);
+// The text lines of every frame that has a text member, frame by frame.
+std::vector<std::vector<LineText>> textReadings(const std::string& report);
 
 // Edit distance between two strings, counted in bytes.
 std::size_t editDistance(const std::string& a, const std::string& b);

@@ -1,0 +1,75 @@
+#include "engine/latin_reader.h"
+
+#include <filesystem>
+
+#include <omp.h>
+#include <tesseract/baseapi.h>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/opencv_errors.h"
+#include "engine/pixel_boxes.h"
+
+namespace trimbay {
+
+void LatinReader::Ending::operator()(tesseract::TessBaseAPI* api) const {
+  api->End();
+  delete api;
+}
+
+LatinReader::LatinReader(std::unique_ptr<tesseract::TessBaseAPI, Ending> api)
+    : api_(std::move(api)) {}
+LatinReader::LatinReader(LatinReader&&) noexcept = default;
+LatinReader& LatinReader::operator=(LatinReader&&) noexcept = default;
+LatinReader::~LatinReader() = default;
+
+Expected<LatinReader> LatinReader::load(const std::string& modelPath) {
+  const std::filesystem::path path(modelPath);
+  const std::string failure = "cannot load model " + modelPath;
+  if (path.extension() != ".traineddata") return Failure{failure + ": not a .traineddata file"};
+  std::unique_ptr<tesseract::TessBaseAPI, Ending> api(new tesseract::TessBaseAPI);
+  // Tesseract takes a folder and a name: <folder>/<name>.traineddata.
+  const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
+  if (api->Init(folder.c_str(), path.stem().c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+    return Failure{failure + ": Tesseract cannot read it"};
+  }
+  api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+  // The crop is turned dark-on-light before it is read (below), so the second
+  // pass Tesseract makes on inverted lines would only double the time.
+  api->SetVariable("tessedit_do_invert", "0");
+  return LatinReader(std::move(api));
+}
+
+Expected<std::string> LatinReader::read(const cv::Mat& rgb, const cv::Rect2d& box) {
+  const Expected<bool> ready = catchingOpenCv([&]() -> Expected<bool> {
+    const cv::Rect pixels = pixelsAround(box, 0, rgb.size());
+    if (pixels.width < 2 || pixels.height < 2) return false;
+    cv::cvtColor(rgb(pixels), grey_, cv::COLOR_RGB2GRAY);
+    // Text is the smaller part of a line's crop: when the bright part is the
+    // smaller one, the text is light on dark.
+    cv::Mat ink;
+    cv::threshold(grey_, ink, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    if (2 * static_cast<std::size_t>(cv::countNonZero(ink)) < ink.total()) {
+      cv::bitwise_not(grey_, grey_);
+    }
+    return true;
+  });
+  if (!ready) return ready.failure();
+  if (!*ready) return std::string();
+
+  // The recogniser's OpenMP threads, idle between small lines, made each line
+  // four times slower on two cores than one thread does. The setting belongs
+  // to the calling thread.
+  omp_set_max_active_levels(0);
+  api_->SetImage(grey_.data, grey_.cols, grey_.rows, 1, static_cast<int>(grey_.step));
+  const std::unique_ptr<char[]> text(api_->GetUTF8Text());
+  api_->Clear();
+  std::string line = text ? text.get() : "";
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace trimbay

@@ -1,0 +1,81 @@
+#include "engine/line_memory.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/core.hpp>
+
+#include "engine/diacritics.h"
+
+namespace trimbay {
+
+bool unchangedBlocks(const cv::Mat& a, const cv::Mat& b) {
+  if (a.size() != b.size() || a.type() != CV_8UC1 || b.type() != CV_8UC1) return false;
+  cv::Mat difference;
+  cv::absdiff(a, b, difference);
+  for (int y = 0; y < difference.rows; y += LineMemory::kBlock) {
+    for (int x = 0; x < difference.cols; x += LineMemory::kBlock) {
+      const cv::Rect block = cv::Rect(x, y, LineMemory::kBlock, LineMemory::kBlock) &
+                             cv::Rect(0, 0, difference.cols, difference.rows);
+      if (cv::mean(difference(block))[0] > LineMemory::kBlockChange) return false;
+    }
+  }
+  return true;
+}
+
+bool LineMemory::near(const cv::Rect2d& remembered, const cv::Rect2d& box) const {
+  const double move = std::max(kBoxPixels, kBoxMove * box.height);
+  return std::abs(remembered.x - box.x) <= move && std::abs(remembered.y - box.y) <= move &&
+         std::abs(remembered.br().x - box.br().x) <= move &&
+         std::abs(remembered.br().y - box.br().y) <= move;
+}
+
+std::optional<std::vector<TextObservation>> LineMemory::recall(const cv::Mat& grey,
+                                                               const cv::Rect2d& box) {
+  if (grey.size() != frame_) return std::nullopt;
+  for (const Line& line : lines_) {
+    if (near(line.box, box) && unchangedBlocks(grey(line.area), line.pixels)) {
+      next_.push_back(line);
+      return line.lines;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LineMemory::secondReading(const cv::Rect2d& box,
+                                                     const std::string& firstReading) const {
+  for (const Line& line : lines_) {
+    for (const Part& part : line.parts) {
+      if (near(part.box, box) && letterAgreement(firstReading, part.firstReading) >= kSameReading &&
+          letterAgreement(part.firstReading, firstReading) >= kSameReading) {
+        return part.secondReading;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void LineMemory::remember(const cv::Mat& grey, const cv::Rect2d& box,
+                          std::vector<TextObservation> lines, std::vector<Part> parts) {
+  const double margin = kMargin * box.height;
+  const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(std::floor(box.x - margin)),
+                                           static_cast<int>(std::floor(box.y - margin))),
+                                 cv::Point(static_cast<int>(std::ceil(box.br().x + margin)),
+                                           static_cast<int>(std::ceil(box.br().y + margin)))) &
+                        cv::Rect(0, 0, grey.cols, grey.rows);
+  if (area.empty()) return;
+  next_.push_back({box, area, grey(area).clone(), std::move(lines), std::move(parts)});
+}
+void LineMemory::endReading(const cv::Size& frame) {
+  lines_ = std::move(next_);
+  next_.clear();
+  frame_ = frame;
+}
+
+void LineMemory::forget() {
+  lines_.clear();
+  next_.clear();
+  frame_ = {};
+}
+
+}  // namespace trimbay
