@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/analysis_lanes.h"
 #include "driver/frame_loop.h"
 #include "driver/messages.h"
 #include "driver/run_parameters.h"
@@ -52,7 +53,7 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
     return fail(output, started.failure());
   }
 
-  Expected<LoopResult> loop = analyseFrames(source, parameters, **vision);
+  Expected<LoopResult> loop = analyseFrames(source, parameters, **vision, analysisWorkers());
   if (!loop) return fail(output, loop.failure());
 
   if (std::optional<ReadFailure> failure = source.readFailure()) {

@@ -1,16 +1,16 @@
 #include "driver/frame_loop.h"
 
 #include "analysis/cut_detector.h"
-#include "analysis/face_step.h"
 #include "analysis/frame_signature.h"
-#include "analysis/text_step.h"
+#include "driver/analysis_lanes.h"
 #include "report/round_thousandths.h"
 
 namespace trimbay {
 
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
-                                   Vision& vision) {
+                                   Vision& vision, int workers) {
   LoopResult result;
+  AnalysisLanes lanes(workers);
   CutDetector cutDetector;
   double nextSample = 0;
   double nextText = 0;
@@ -31,14 +31,12 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     Expected<std::unique_ptr<FrameVision>> frameVision =
         vision.frame(frame->picture, frame->rotation);
     if (!frameVision) return frameVision.failure();
-    Frame record{roundThousandths(t), measureFaces(frame->picture, **frameVision), std::nullopt};
-
-    if (textEvery > 0 && nextText <= t + kDueTolerance) {
-      nextText = t + textEvery;
-      record.text = readTextLines(**frameVision);
-    }
-    result.frames.push_back(std::move(record));
+    const bool readText = textEvery > 0 && nextText <= t + kDueTolerance;
+    if (readText) nextText = t + textEvery;
+    lanes.submit(roundThousandths(t), std::move(frame->picture), std::move(*frameVision),
+                 readText);
   }
+  result.frames = lanes.finish();
   result.cuts = cutDetector.cuts();
   return result;
 }

@@ -22,9 +22,11 @@ struct LoopResult {
   std::optional<double> lastPictureEnd;
 };
 
-// Pulls frames from `source` until it has none, holding one at a time. Fails
-// only when `vision` cannot be had: a fault of the installation.
+// Pulls frames from `source` until it has none. Every frame goes through the
+// cut rule here; the sampled ones are measured by `workers` analysis threads
+// (see AnalysisLanes), at most a few at a time. Fails only when `vision`
+// cannot be had: a fault of the installation.
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
-                                   Vision& vision);
+                                   Vision& vision, int workers = 1);
 
 }  // namespace trimbay

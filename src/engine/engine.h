@@ -21,6 +21,8 @@
 
 namespace trimbay {
 
+// faces() and texts() use separate models and buffers: each may run on a
+// thread of its own at the same time as the other, each one call at a time.
 class Engine {
  public:
   // Loads the runtime and every model; the shape model (100 MB, about half a

@@ -5,7 +5,7 @@
 namespace trimbay {
 
 const Expected<cv::Mat>& EngineFrame::rgb() {
-  if (!rgb_) rgb_.emplace(uprightRgb(picture_, rotation_));
+  std::call_once(converted_, [this] { rgb_.emplace(uprightRgb(picture_, rotation_)); });
   return *rgb_;
 }
 

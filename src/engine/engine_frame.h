@@ -1,8 +1,10 @@
 // One sampled frame in the engine's hands: it holds the picture, converts it
 // to upright RGB once, when first asked, and puts every box found back on the
-// stored picture.
+// stored picture. Its faces and its text may be asked for on two threads at
+// the same time.
 #pragma once
 
+#include <mutex>
 #include <optional>
 
 #include "analysis/vision.h"
@@ -25,6 +27,7 @@ class EngineFrame final : public FrameVision {
   Engine& engine_;
   Picture picture_;
   DisplayRotation rotation_;
+  std::once_flag converted_;
   std::optional<Expected<cv::Mat>> rgb_;
 };
 

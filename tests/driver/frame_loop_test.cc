@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include "driver/analysis_lanes.h"
 #include "report/round_thousandths.h"
 #include "support/fake_frames.h"
 
@@ -12,7 +15,8 @@ using test::FakeFrameSource;
 using test::flatFrames;
 
 // An engine that finds nothing, or fails every request, and remembers how it
-// was used.
+// was used. Frames are made on the loop's thread and measured on the
+// analysis threads: the log is kept under a lock.
 class RecordingVision final : public Vision {
  public:
   struct Log {
@@ -30,26 +34,33 @@ class RecordingVision final : public Vision {
   explicit RecordingVision(bool succeed = true) : succeed_(succeed) {}
 
   Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation rotation) override {
+    std::lock_guard<std::mutex> lock(mutex);
     ++log.framesMade;
     log.rotations.push_back(rotation);
     log.mostAlive = std::max(log.mostAlive, ++log.framesAlive);
     return std::unique_ptr<FrameVision>(std::make_unique<Recording>(*this));
   }
 
+  std::mutex mutex;
   Log log;
 
  private:
   class Recording final : public FrameVision {
    public:
     explicit Recording(RecordingVision& owner) : owner_(owner) {}
-    ~Recording() override { --owner_.log.framesAlive; }
+    ~Recording() override {
+      std::lock_guard<std::mutex> lock(owner_.mutex);
+      --owner_.log.framesAlive;
+    }
     Expected<std::vector<FaceObservation>> faces() override {
+      std::lock_guard<std::mutex> lock(owner_.mutex);
       ++owner_.log.faceRequests;
       owner_.log.lastFaceFrame = this;
       if (!owner_.succeed_) return Failure{"no luck"};
       return std::vector<FaceObservation>{};
     }
     Expected<std::vector<TextObservation>> texts(float minimumHeight) override {
+      std::lock_guard<std::mutex> lock(owner_.mutex);
       ++owner_.log.textRequests;
       owner_.log.textAfterFacesOnOneFrame &= owner_.log.lastFaceFrame == this;
       owner_.log.textHeight = minimumHeight;
@@ -194,6 +205,28 @@ TEST(FrameLoop, NoFramesGiveAnEmptyResult) {
   EXPECT_TRUE(result.cuts.empty());
 }
 
+TEST(FrameLoop, TwoWorkersGiveWhatOneGives) {
+  // Faces and text on two threads, with a cut in the middle: the records
+  // come back in frame order, each frame with its own text or none.
+  auto luma = [](int i) -> std::uint8_t { return i < 95 ? 50 : 200; };
+  for (double textEvery : {0.0, 0.05, 0.5}) {
+    SCOPED_TRACE(textEvery);
+    std::vector<LoopResult> results;
+    for (int workers : {1, 2}) {
+      FakeFrameSource source(flatFrames(181, 30, luma));
+      RecordingVision vision;
+      Expected<LoopResult> result =
+          analyseFrames(source, parameters(6, textEvery), vision, workers);
+      ASSERT_TRUE(result);
+      EXPECT_EQ(0, vision.log.framesAlive);
+      results.push_back(std::move(*result));
+    }
+    EXPECT_EQ(times(results[0].frames), times(results[1].frames));
+    EXPECT_EQ(textTimes(results[0].frames), textTimes(results[1].frames));
+    EXPECT_EQ(results[0].cuts, results[1].cuts);
+  }
+}
+
 TEST(FrameLoop, OneEngineFramePerSampledFrameServesFacesThenText) {
   std::vector<DecodedFrame> frames = flatFrames(31, 30, steady);
   for (DecodedFrame& frame : frames) frame.rotation = DisplayRotation::clockwise90;
@@ -203,7 +236,9 @@ TEST(FrameLoop, OneEngineFramePerSampledFrameServesFacesThenText) {
   ASSERT_TRUE(result);
   EXPECT_EQ(7u, result->frames.size());
   EXPECT_EQ(7, vision.log.framesMade);
-  EXPECT_EQ(1, vision.log.mostAlive);
+  // Frames wait for the analysis threads a few at a time, never more, beside
+  // the one in the loop's hand.
+  EXPECT_LE(vision.log.mostAlive, static_cast<int>(AnalysisLanes::kFramesInFlight) + 1);
   EXPECT_EQ(0, vision.log.framesAlive);
   EXPECT_EQ(7, vision.log.faceRequests);
   EXPECT_EQ(3, vision.log.textRequests);

@@ -1,0 +1,86 @@
+#include "driver/analysis_lanes.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/face_step.h"
+#include "analysis/text_step.h"
+
+namespace trimbay {
+
+struct AnalysisLanes::Slot {
+  Frame record;
+  Picture picture;
+  std::unique_ptr<FrameVision> vision;
+  bool readText = false;
+  // The lanes still to measure this frame; the last one lets the picture go.
+  std::atomic<int> pending{0};
+};
+
+AnalysisLanes::AnalysisLanes(int workers) : oneWorker_(workers <= 1) {
+  threads_.emplace_back([this] { faceLane(); });
+  if (!oneWorker_) threads_.emplace_back([this] { textLane(); });
+}
+
+AnalysisLanes::~AnalysisLanes() { finish(); }
+
+void AnalysisLanes::submit(double t, Picture picture, std::unique_ptr<FrameVision> vision,
+                           bool readText) {
+  room_.push(0);
+  auto slot = std::make_shared<Slot>();
+  slot->record.t = t;
+  slot->picture = std::move(picture);
+  slot->vision = std::move(vision);
+  slot->readText = readText;
+  slot->pending = !oneWorker_ && readText ? 2 : 1;
+  slots_.push_back(slot);
+  if (!oneWorker_ && readText) texts_.push(slot);
+  faces_.push(std::move(slot));
+}
+
+void AnalysisLanes::faceLane() {
+  while (std::optional<std::shared_ptr<Slot>> slot = faces_.pop()) {
+    Slot& frame = **slot;
+    frame.record.faces = measureFaces(frame.picture, *frame.vision);
+    if (oneWorker_ && frame.readText) frame.record.text = readTextLines(*frame.vision);
+    done(frame);
+  }
+}
+
+void AnalysisLanes::textLane() {
+  while (std::optional<std::shared_ptr<Slot>> slot = texts_.pop()) {
+    Slot& frame = **slot;
+    frame.record.text = readTextLines(*frame.vision);
+    done(frame);
+  }
+}
+
+void AnalysisLanes::done(Slot& slot) {
+  if (slot.pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  slot.vision.reset();
+  slot.picture = Picture();
+  room_.pop();
+}
+
+std::vector<Frame> AnalysisLanes::finish() {
+  if (!finished_) {
+    finished_ = true;
+    faces_.close();
+    texts_.close();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  std::vector<Frame> frames;
+  frames.reserve(slots_.size());
+  for (const std::shared_ptr<Slot>& slot : slots_) frames.push_back(std::move(slot->record));
+  slots_.clear();
+  return frames;
+}
+
+int analysisWorkers() {
+  const char* value = std::getenv("TRIMBAY_WORKERS");
+  if (value != nullptr && std::strcmp(value, "1") == 0) return 1;
+  return 2;
+}
+
+}  // namespace trimbay

@@ -1,0 +1,61 @@
+// The sampled frames' faces and text, measured on threads of their own while
+// the caller goes on decoding and looking for cuts.
+//
+// With one worker, one thread measures each frame's faces, then its text,
+// frame after frame. With two, faces and text each have a thread: the faces
+// of a frame are measured beside the text of an earlier one. Either way the
+// text of the frames is read one frame at a time in frame order, as the
+// engine's memory of the last reading asks, and the records come back in
+// frame order: the report does not depend on the number of workers.
+//
+// At most kFramesInFlight frames are held; `submit` waits for room, so the
+// pictures held stay few whatever the length of the clip.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "analysis/vision.h"
+#include "report/records.h"
+#include "video/bounded_queue.h"
+#include "video/picture.h"
+
+namespace trimbay {
+
+class AnalysisLanes {
+ public:
+  static constexpr std::size_t kFramesInFlight = 6;
+
+  explicit AnalysisLanes(int workers);
+  // Waits for the frames submitted.
+  ~AnalysisLanes();
+  AnalysisLanes(const AnalysisLanes&) = delete;
+  AnalysisLanes& operator=(const AnalysisLanes&) = delete;
+
+  // A sampled frame at time `t` of the range; its text is read when
+  // `readText`.
+  void submit(double t, Picture picture, std::unique_ptr<FrameVision> vision, bool readText);
+  // Every frame submitted, measured, in the order they were submitted.
+  std::vector<Frame> finish();
+
+ private:
+  struct Slot;
+  void faceLane();
+  void textLane();
+  void done(Slot& slot);
+
+  std::vector<std::shared_ptr<Slot>> slots_;
+  BoundedQueue<std::shared_ptr<Slot>> faces_{kFramesInFlight};
+  BoundedQueue<std::shared_ptr<Slot>> texts_{kFramesInFlight};
+  BoundedQueue<int> room_{kFramesInFlight};  // a token per frame in flight
+  std::vector<std::thread> threads_;
+  bool oneWorker_;
+  bool finished_ = false;
+};
+
+// The number of workers: TRIMBAY_WORKERS when it is 1 or 2, else 2.
+int analysisWorkers();
+
+}  // namespace trimbay
