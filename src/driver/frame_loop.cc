@@ -33,8 +33,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     if (!frameVision) return frameVision.failure();
     const bool readText = textEvery > 0 && nextText <= t + kDueTolerance;
     if (readText) nextText = t + textEvery;
-    lanes.submit(roundThousandths(t), std::move(frame->picture), std::move(*frameVision),
-                 readText);
+    lanes.submit(roundThousandths(t), std::move(frame->picture), std::move(*frameVision), readText);
   }
   result.frames = lanes.finish();
   result.cuts = cutDetector.cuts();

@@ -210,3 +210,32 @@ TEST(Tool, AReaderThatGoesAwayGetsMessageAndStatusOne) {
 
 }  // namespace
 }  // namespace trimbay
+
+namespace trimbay {
+namespace {
+
+TEST(Tool, OneAnalysisWorkerAndTwoWriteTheSameReport) {
+  // Faces, text read every 0.2 s (a counter that changes in place, a caption
+  // over a photograph) and cuts.
+  const std::vector<std::vector<std::string>> runs = {
+      {"faces", TRIMBAY_SOURCE_DIR "/samples/sample.mp4", "--text-every", "0.2"},
+      {"faces", clip("text-counter.mp4"), "--text-every", "0.2"},
+      {"faces", clip("text-subtitle.mp4")},
+      {"faces", clip("cuts.mp4")},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args[1]);
+    std::vector<std::string> reports;
+    for (const char* workers : {"TRIMBAY_WORKERS=1", "TRIMBAY_WORKERS=2"}) {
+      std::vector<std::string> command = {workers, TRIMBAY_TOOL_PATH};
+      command.insert(command.end(), args.begin(), args.end());
+      ToolRun run = test::runProgram("/usr/bin/env", command);
+      ASSERT_EQ(0, run.status) << run.err;
+      reports.push_back(run.out);
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+  }
+}
+
+}  // namespace
+}  // namespace trimbay
