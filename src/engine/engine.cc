@@ -99,14 +99,17 @@ Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float m
 }
 
 Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, float minimumHeight) {
-  Expected<std::vector<DetectedLine>> found =
-      textDetector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
-  if (!found) return found.failure();
   const Expected<void> grey = catchingOpenCv([&]() -> Expected<void> {
     cv::cvtColor(rgb, textGrey_, cv::COLOR_RGB2GRAY);
     return {};
   });
   if (!grey) return grey.failure();
+  if (std::optional<std::vector<TextObservation>> same = lineMemory_.unchangedReading(textGrey_)) {
+    return std::move(*same);
+  }
+  Expected<std::vector<DetectedLine>> found =
+      textDetector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
+  if (!found) return found.failure();
 
   // Lines seen before as they are now come from memory; the others are read.
   std::vector<std::vector<TextObservation>> perLine(found->size());
@@ -132,12 +135,11 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
                            std::move(line->parts));
     }
   }
-  lineMemory_.endReading(textGrey_.size());
-
   std::vector<TextObservation> lines;
   for (std::vector<TextObservation>& parts : perLine) {
     for (TextObservation& line : parts) lines.push_back(std::move(line));
   }
+  lineMemory_.endReading(textGrey_, lines);
   return lines;
 }
 

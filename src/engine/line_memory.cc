@@ -66,16 +66,26 @@ void LineMemory::remember(const cv::Mat& grey, const cv::Rect2d& box,
   if (area.empty()) return;
   next_.push_back({box, area, grey(area).clone(), std::move(lines), std::move(parts)});
 }
-void LineMemory::endReading(const cv::Size& frame) {
+std::optional<std::vector<TextObservation>> LineMemory::unchangedReading(
+    const cv::Mat& grey) const {
+  if (picture_.empty() || !unchangedBlocks(grey, picture_)) return std::nullopt;
+  return reported_;
+}
+
+void LineMemory::endReading(const cv::Mat& grey, std::vector<TextObservation> reported) {
   lines_ = std::move(next_);
   next_.clear();
-  frame_ = frame;
+  frame_ = grey.size();
+  grey.copyTo(picture_);
+  reported_ = std::move(reported);
 }
 
 void LineMemory::forget() {
   lines_.clear();
   next_.clear();
   frame_ = {};
+  picture_.release();
+  reported_.clear();
 }
 
 }  // namespace trimbay

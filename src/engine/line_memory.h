@@ -41,9 +41,15 @@ class LineMemory {
   // height.
   static constexpr double kMargin = 0.25;
 
-  // A reading goes: `recall` for each detected line, `remember` for each
-  // line read anew, then `endReading`. The memory then holds the lines of
-  // that reading, and only those.
+  // A reading goes: `unchangedReading` for the whole picture; when that
+  // gives nothing, `recall` for each detected line, `remember` for each line
+  // read anew, then `endReading`. The memory then holds the lines of that
+  // reading, and only those.
+
+  // What the last reading reported, when no block of `grey` has changed
+  // since the picture it was made on: a slide, a page or a still scene is
+  // neither detected nor read again.
+  std::optional<std::vector<TextObservation>> unchangedReading(const cv::Mat& grey) const;
 
   // What was reported for the line in `box` (pixels) of `grey`, when it
   // was read before and nothing around it has changed; that line is kept for
@@ -66,7 +72,8 @@ class LineMemory {
   // Two readings of the same line at two times differ by a letter or two
   // and by their spaces.
   static constexpr double kSameReading = 0.9;
-  void endReading(const cv::Size& frame);
+  // `grey` is the picture of the reading, `reported` all that it reported.
+  void endReading(const cv::Mat& grey, std::vector<TextObservation> reported);
   // After a reading that failed: nothing is remembered.
   void forget();
 
@@ -82,6 +89,8 @@ class LineMemory {
   bool near(const cv::Rect2d& remembered, const cv::Rect2d& box) const;
 
   cv::Size frame_;
+  cv::Mat picture_;
+  std::vector<TextObservation> reported_;
   std::vector<Line> lines_;
   std::vector<Line> next_;
 };

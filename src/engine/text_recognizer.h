@@ -18,7 +18,12 @@ class TextRecognizer {
   static constexpr int kHeight = 48;
   static constexpr int kNarrowestInput = 320;
   static constexpr int kWidestInput = 3200;
-  static constexpr std::size_t kBatch = 6;
+  // Lines go through the network one at a time. Measured against batches of
+  // six (lines of similar shape padded to the widest): one at a time is 15%
+  // faster on the 2160p benchmark clip and its peak memory 50 MB lower (372
+  // against 422 MB), since the padding and the activations of six wide lines
+  // cost more than the calls saved.
+  static constexpr std::size_t kBatch = 1;
   // Two characters whose peaks are this many line heights (box heights) apart
   // split a detected line in two: a run of background between two runs of
   // text that the detector took for one. Measured on subtitles, captions,

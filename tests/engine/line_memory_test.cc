@@ -27,7 +27,7 @@ TEST(LineMemory, RecallsAnUnchangedLineDespiteNoiseAndJitter) {
   const cv::Mat first = captionPicture("Next review on 14 March");
   EXPECT_FALSE(memory.recall(first, kCaption));
   memory.remember(first, kCaption, reading("Next review on 14 March"), {});
-  memory.endReading(first.size());
+  memory.endReading(first, {});
 
   // Encoding noise of a few grey levels, and the box a pixel off.
   cv::Mat noisy = first.clone();
@@ -39,7 +39,7 @@ TEST(LineMemory, RecallsAnUnchangedLineDespiteNoiseAndJitter) {
   const auto recalled = memory.recall(noisy, kCaption + cv::Point2d(1, -1));
   ASSERT_TRUE(recalled);
   EXPECT_EQ("Next review on 14 March", (*recalled)[0].candidates[0].string);
-  memory.endReading(noisy.size());
+  memory.endReading(noisy, {});
   // A recalled line stays remembered for the next reading.
   EXPECT_TRUE(memory.recall(first, kCaption));
 }
@@ -48,7 +48,7 @@ TEST(LineMemory, ReadsAgainWhatChanged) {
   LineMemory memory;
   const cv::Mat first = captionPicture("Next review on 14 March");
   memory.remember(first, kCaption, reading("Next review on 14 March"), {});
-  memory.endReading(first.size());
+  memory.endReading(first, {});
   // One digit, in the same place.
   EXPECT_FALSE(memory.recall(captionPicture("Next review on 15 March"), kCaption));
   // The same line, moved by more than a fifth of its height.
@@ -58,7 +58,7 @@ TEST(LineMemory, ReadsAgainWhatChanged) {
   cv::resize(first, larger, cv::Size(1280, 720));
   EXPECT_FALSE(memory.recall(larger, kCaption));
   // Lines of the reading before last are not remembered.
-  memory.endReading(first.size());
+  memory.endReading(first, {});
   EXPECT_FALSE(memory.recall(first, kCaption));
 }
 
@@ -67,7 +67,7 @@ TEST(LineMemory, KeepsTheSecondReadingOfTheSameLineInPlace) {
   const cv::Mat first = captionPicture("Zurich Strasse");
   memory.remember(first, kCaption, reading("Zürich Straße"),
                   {{kCaption, "Zurich StraBe", "Zürich Straße"}});
-  memory.endReading(first.size());
+  memory.endReading(first, {});
   // Read again a pixel away, its spaces and a letter read otherwise.
   EXPECT_EQ("Zürich Straße", memory.secondReading(kCaption + cv::Point2d(1, 1), "ZurichStraBe"));
   EXPECT_EQ("Zürich Straße", memory.secondReading(kCaption, "Zurich Strabe"));
@@ -77,11 +77,25 @@ TEST(LineMemory, KeepsTheSecondReadingOfTheSameLineInPlace) {
   EXPECT_FALSE(memory.secondReading(kCaption + cv::Point2d(0, 30), "Zurich StraBe"));
 }
 
+TEST(LineMemory, AnUnchangedPictureKeepsItsWholeReading) {
+  LineMemory memory;
+  const cv::Mat page = captionPicture("Next review on 14 March");
+  EXPECT_FALSE(memory.unchangedReading(page));
+  memory.endReading(page, reading("Next review on 14 March"));
+  cv::Mat noisy = page.clone();
+  noisy(cv::Rect(0, 0, 640, 100)) += cv::Scalar(3);
+  const auto same = memory.unchangedReading(noisy);
+  ASSERT_TRUE(same);
+  EXPECT_EQ("Next review on 14 March", (*same)[0].candidates[0].string);
+  // One digit anywhere, and the whole picture is looked at again.
+  EXPECT_FALSE(memory.unchangedReading(captionPicture("Next review on 15 March")));
+}
+
 TEST(LineMemory, ForgetsAfterAFailedReading) {
   LineMemory memory;
   const cv::Mat first = captionPicture("Next review on 14 March");
   memory.remember(first, kCaption, reading("Next review on 14 March"), {});
-  memory.endReading(first.size());
+  memory.endReading(first, {});
   memory.forget();
   EXPECT_FALSE(memory.recall(first, kCaption));
 }
