@@ -1,12 +1,15 @@
 #include "driver/analysis_run.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "driver/analysis_lanes.h"
 #include "driver/frame_loop.h"
 #include "driver/messages.h"
+#include "driver/progress_line.h"
 #include "driver/run_parameters.h"
 #include "report/report_encoding.h"
 #include "video/video_source.h"
@@ -53,7 +56,19 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
     return fail(output, started.failure());
   }
 
-  Expected<LoopResult> loop = analyseFrames(source, parameters, **vision, analysisWorkers());
+  std::optional<ProgressLine> progress;
+  if (parameters.progress) {
+    progress.emplace(output, output.messagesToTerminal(), parameters.end - parameters.start, [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    });
+  }
+  Expected<LoopResult> loop =
+      analyseFrames(source, parameters, **vision, analysisWorkers(), [&](double t) {
+        if (progress) progress->update(t);
+      });
+  // Whatever comes next on standard error is the run's one message line.
+  if (progress) progress->erase();
   if (!loop) return fail(output, loop.failure());
 
   if (std::optional<ReadFailure> failure = source.readFailure()) {

@@ -8,7 +8,8 @@
 namespace trimbay {
 
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
-                                   Vision& vision, int workers) {
+                                   Vision& vision, int workers,
+                                   const std::function<void(double)>& reached) {
   LoopResult result;
   AnalysisLanes lanes(workers);
   CutDetector cutDetector;
@@ -21,6 +22,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     result.lastPictureEnd = frame->presentationTime + frame->duration;
     const double t = frame->presentationTime - parameters.start;
     if (t < 0) continue;
+    if (reached) reached(t);
 
     if (cutDetector.observe(t, signature(frame->picture))) nextSample = t;
 

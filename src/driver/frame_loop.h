@@ -2,6 +2,7 @@
 // due by the sampling schedule are measured for faces and, when due, for text.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "analysis/vision.h"
@@ -26,7 +27,9 @@ struct LoopResult {
 // cut rule here; the sampled ones are measured by `workers` analysis threads
 // (see AnalysisLanes), at most a few at a time. Fails only when `vision`
 // cannot be had: a fault of the installation.
+// `reached`, when given, is told the time of the range each frame reaches.
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
-                                   Vision& vision, int workers = 1);
+                                   Vision& vision, int workers = 1,
+                                   const std::function<void(double)>& reached = {});
 
 }  // namespace trimbay

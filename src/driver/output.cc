@@ -23,4 +23,6 @@ bool StandardStreams::writeMessage(std::string_view bytes) {
   return writeAll(STDERR_FILENO, bytes);
 }
 
+bool StandardStreams::messagesToTerminal() const { return isatty(STDERR_FILENO) == 1; }
+
 }  // namespace trimbay

@@ -12,6 +12,8 @@ class Output {
   // Both return false when the bytes could not all be written.
   virtual bool writeReport(std::string_view bytes) = 0;
   virtual bool writeMessage(std::string_view bytes) = 0;
+  // Whether messages go to a terminal.
+  virtual bool messagesToTerminal() const { return false; }
 };
 
 // Writes to file descriptors 1 and 2 with one write() call each, repeated only
@@ -20,6 +22,7 @@ class StandardStreams final : public Output {
  public:
   bool writeReport(std::string_view bytes) override;
   bool writeMessage(std::string_view bytes) override;
+  bool messagesToTerminal() const override;
 };
 
 bool writeAll(int fd, std::string_view bytes);

@@ -44,6 +44,7 @@ std::optional<RunParameters> parseArguments(const std::vector<std::string>& argv
   p.sampleFPS = clampOrLow(argument("--fps", p.args).value_or(6), 1, 30);
   p.textEvery = argument("--text-every", p.args).value_or(0.5);
   if (!(p.textEvery >= 0)) p.textEvery = 0;
+  p.progress = std::find(p.args.begin() + 2, p.args.end(), "--progress") != p.args.end();
   return p;
 }
 

@@ -21,6 +21,8 @@ struct RunParameters {
   // the pictures decoded.
   double end = 0;
   double decodeLimit = 640;
+  // --progress: how far the run has got, on standard error.
+  bool progress = false;
 };
 
 // The number that follows the first occurrence of `name` in `args`, or nothing

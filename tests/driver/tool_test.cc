@@ -165,6 +165,34 @@ TEST(Tool, BadFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     expectMessage(runTool({"faces", clip(c.file)}), c.message);
+    // Progress, off a terminal, says nothing on a run shorter than 10 s.
+    expectMessage(runTool({"faces", clip(c.file), "--progress"}), c.message);
+  }
+}
+
+TEST(Tool, ProgressChangesNothingOffATerminal) {
+  ToolRun plain = runTool({"faces", clip("cuts.mp4")});
+  ToolRun progress = runTool({"faces", clip("cuts.mp4"), "--progress"});
+  ASSERT_EQ(0, progress.status) << progress.err;
+  EXPECT_EQ(plain.out, progress.out);
+  EXPECT_EQ("", progress.err);
+}
+
+TEST(Tool, ProgressOnATerminalIsErasedBeforeTheMessage) {
+  // Run on a pseudo-terminal by script(1): standard error is a terminal, and
+  // everything written to it comes back in order, newlines as CR LF.
+  const std::string command = std::string("'") + TRIMBAY_TOOL_PATH + "' faces '" +
+                              clip("cut-short.mp4") + "' --progress >/dev/null";
+  ToolRun run = test::runProgram("/usr/bin/script", {"-qec", command, "/dev/null"});
+  EXPECT_EQ(1, run.status);
+  const std::string message =
+      "decode failed: the file is cut short: its index lists pictures that are not there\r\n";
+  ASSERT_GE(run.out.size(), message.size()) << run.out;
+  EXPECT_EQ(message, run.out.substr(run.out.size() - message.size()));
+  // Whatever was drawn before it was taken off the line.
+  const std::string before = run.out.substr(0, run.out.size() - message.size());
+  if (!before.empty()) {
+    EXPECT_EQ("\r\x1b[K", before.substr(before.size() - 4)) << before;
   }
 }
 
