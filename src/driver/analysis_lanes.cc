@@ -27,7 +27,7 @@ AnalysisLanes::~AnalysisLanes() { finish(); }
 
 void AnalysisLanes::submit(double t, Picture picture, std::unique_ptr<FrameVision> vision,
                            bool readText) {
-  room_.push(0);
+  room_.acquire();
   auto slot = std::make_shared<Slot>();
   slot->record.t = t;
   slot->picture = std::move(picture);
@@ -60,7 +60,7 @@ void AnalysisLanes::done(Slot& slot) {
   if (slot.pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   slot.vision.reset();
   slot.picture = Picture();
-  room_.pop();
+  room_.release();
 }
 
 std::vector<Frame> AnalysisLanes::finish() {

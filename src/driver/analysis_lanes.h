@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -49,7 +50,7 @@ class AnalysisLanes {
   std::vector<std::shared_ptr<Slot>> slots_;
   BoundedQueue<std::shared_ptr<Slot>> faces_{kFramesInFlight};
   BoundedQueue<std::shared_ptr<Slot>> texts_{kFramesInFlight};
-  BoundedQueue<int> room_{kFramesInFlight};  // a token per frame in flight
+  std::counting_semaphore<kFramesInFlight> room_{kFramesInFlight};
   std::vector<std::thread> threads_;
   bool oneWorker_;
   bool finished_ = false;

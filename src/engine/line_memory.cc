@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include "engine/diacritics.h"
+#include "engine/pixel_boxes.h"
 
 namespace trimbay {
 
@@ -32,7 +33,7 @@ bool LineMemory::near(const cv::Rect2d& remembered, const cv::Rect2d& box) const
 
 std::optional<std::vector<TextObservation>> LineMemory::recall(const cv::Mat& grey,
                                                                const cv::Rect2d& box) {
-  if (grey.size() != frame_) return std::nullopt;
+  if (grey.size() != picture_.size()) return std::nullopt;
   for (const Line& line : lines_) {
     if (near(line.box, box) && unchangedBlocks(grey(line.area), line.pixels)) {
       next_.push_back(line);
@@ -58,14 +59,13 @@ std::optional<std::string> LineMemory::secondReading(const cv::Rect2d& box,
 void LineMemory::remember(const cv::Mat& grey, const cv::Rect2d& box,
                           std::vector<TextObservation> lines, std::vector<Part> parts) {
   const double margin = kMargin * box.height;
-  const cv::Rect area = cv::Rect(cv::Point(static_cast<int>(std::floor(box.x - margin)),
-                                           static_cast<int>(std::floor(box.y - margin))),
-                                 cv::Point(static_cast<int>(std::ceil(box.br().x + margin)),
-                                           static_cast<int>(std::ceil(box.br().y + margin)))) &
-                        cv::Rect(0, 0, grey.cols, grey.rows);
+  const cv::Rect area = pixelsCovering(
+      cv::Rect2d(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin),
+      grey.size());
   if (area.empty()) return;
   next_.push_back({box, area, grey(area).clone(), std::move(lines), std::move(parts)});
 }
+
 std::optional<std::vector<TextObservation>> LineMemory::unchangedReading(
     const cv::Mat& grey) const {
   if (picture_.empty() || !unchangedBlocks(grey, picture_)) return std::nullopt;
@@ -75,7 +75,6 @@ std::optional<std::vector<TextObservation>> LineMemory::unchangedReading(
 void LineMemory::endReading(const cv::Mat& grey, std::vector<TextObservation> reported) {
   lines_ = std::move(next_);
   next_.clear();
-  frame_ = grey.size();
   grey.copyTo(picture_);
   reported_ = std::move(reported);
 }
@@ -83,7 +82,6 @@ void LineMemory::endReading(const cv::Mat& grey, std::vector<TextObservation> re
 void LineMemory::forget() {
   lines_.clear();
   next_.clear();
-  frame_ = {};
   picture_.release();
   reported_.clear();
 }

@@ -88,8 +88,7 @@ class LineMemory {
 
   bool near(const cv::Rect2d& remembered, const cv::Rect2d& box) const;
 
-  cv::Size frame_;
-  cv::Mat picture_;
+  cv::Mat picture_;  // the picture of the last reading
   std::vector<TextObservation> reported_;
   std::vector<Line> lines_;
   std::vector<Line> next_;

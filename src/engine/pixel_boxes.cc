@@ -1,5 +1,7 @@
 #include "engine/pixel_boxes.h"
 
+#include <cmath>
+
 namespace trimbay {
 
 NormalizedRect normalizedBox(const cv::Rect2d& pixels, const cv::Size& frame) {
@@ -13,6 +15,14 @@ cv::Rect pixelsAround(const cv::Rect2d& box, double margin, const cv::Size& fram
   const cv::Rect2d around(box.x - box.width * margin, box.y - box.height * margin,
                           box.width * (1 + 2 * margin), box.height * (1 + 2 * margin));
   return cv::Rect(around) & cv::Rect(cv::Point(0, 0), frame);
+}
+
+cv::Rect pixelsCovering(const cv::Rect2d& box, const cv::Size& frame) {
+  return cv::Rect(
+             cv::Point(static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y))),
+             cv::Point(static_cast<int>(std::ceil(box.br().x)),
+                       static_cast<int>(std::ceil(box.br().y)))) &
+         cv::Rect(cv::Point(0, 0), frame);
 }
 
 NormalizedPoint pointInBox(const cv::Point2d& pixels, const cv::Rect2d& box) {

@@ -17,6 +17,9 @@ NormalizedRect normalizedBox(const cv::Rect2d& pixels, const cv::Size& frame);
 // box's size) around `box`.
 cv::Rect pixelsAround(const cv::Rect2d& box, double margin, const cv::Size& frame);
 
+// The whole pixels a box in pixels touches, within a `frame`-sized picture.
+cv::Rect pixelsCovering(const cv::Rect2d& box, const cv::Size& frame);
+
 // A point in pixels, normalised to the pixel box `box`.
 NormalizedPoint pointInBox(const cv::Point2d& pixels, const cv::Rect2d& box);
 

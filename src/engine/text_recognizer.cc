@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/opencv_errors.h"
+#include "engine/pixel_boxes.h"
 
 namespace trimbay {
 
@@ -35,11 +36,7 @@ Expected<std::vector<DecodedLine>> TextRecognizer::readLines(const cv::Mat& rgb,
                                                              const std::vector<cv::Rect2d>& boxes) {
   std::vector<cv::Mat> crops;
   for (const cv::Rect2d& box : boxes) {
-    cv::Rect pixels = cv::Rect(cv::Point(static_cast<int>(std::floor(box.x)),
-                                         static_cast<int>(std::floor(box.y))),
-                               cv::Point(static_cast<int>(std::ceil(box.x + box.width)),
-                                         static_cast<int>(std::ceil(box.y + box.height)))) &
-                      cv::Rect(0, 0, rgb.cols, rgb.rows);
+    const cv::Rect pixels = pixelsCovering(box, rgb.size());
     crops.push_back(pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : rgb(pixels));
   }
   // Lines of similar shape go through the network together.
