@@ -1,0 +1,305 @@
+// The review page: its parts without a browser, and the page itself in
+// headless Chromium, read back from its DOM and from a screenshot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <regex>
+
+#include "report/report_encoding.h"
+#include "sheet/report_reader.h"
+#include "sheet/review_page.h"
+#include "sheet/video_reference.h"
+#include "support/tool_runner.h"
+
+namespace trimbay {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ReviewPage, VideoReferenceIsRelativeAndEncoded) {
+  const struct {
+    const char* video;
+    const char* folder;
+    const char* url;
+  } cases[] = {
+      {"/data/a.mp4", "/data", "a.mp4"},
+      {"/data/clips/a.mp4", "/data", "clips/a.mp4"},
+      {"/data/clips/a.mp4", "/data/pages/today", "../../clips/a.mp4"},
+      {"/data/odd path ü/#1?.mp4", "/data", "odd%20path%20%C3%BC/%231%3F.mp4"},
+      {"/data/a:b%.mp4", "/data", "a%3Ab%25.mp4"},  // never read as a scheme
+      {"/data/x/../a.mp4", "/data/y/..", "a.mp4"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.url, videoReference(c.video, c.folder)) << c.video << " from " << c.folder;
+  }
+}
+
+// The JSON between <script type="application/json" id="..."> and </script>.
+std::string embedded(const std::string& html, const std::string& id) {
+  const std::string open = "<script type=\"application/json\" id=\"" + id + "\">";
+  const std::size_t from = html.find(open);
+  if (from == std::string::npos) return {};
+  const std::size_t begin = from + open.size();
+  return html.substr(begin, html.find("</script>", begin) - begin);
+}
+
+Report hostileReport() {
+  Report report;
+  report.width = 640;
+  report.height = 360;
+  report.fps = 30;
+  report.duration = 1;
+  report.frames = {
+      Frame{0.5,
+            {},
+            std::vector<TextLine>{{0.1, 0.8, 0.5, 0.1, "字幕 </script><b id=\"injected\">&amp;"}}}};
+  return report;
+}
+
+TEST(ReviewPage, EmbedsTheReportSoNoTextCanEndTheScript) {
+  const Report report = hostileReport();
+  ReviewPageSettings settings{"v%20.mp4", "</script> \xff.mp4", 2.5, DisplayRotation::clockwise90};
+  const std::optional<std::string> html = reviewPage(report, settings);
+  ASSERT_TRUE(html);
+  // Only the page's own three scripts end.
+  std::size_t ends = 0;
+  for (std::size_t at = html->find("</script>"); at != std::string::npos;
+       at = html->find("</script>", at + 1)) {
+    ++ends;
+  }
+  EXPECT_EQ(3u, ends);
+  const std::optional<Report> back = readReport(embedded(*html, "report"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*encodeReport(report), *encodeReport(*back));
+  const nlohmann::json view = nlohmann::json::parse(embedded(*html, "view"));
+  EXPECT_EQ("v%20.mp4", view["video"]);
+  EXPECT_EQ("</script> \xEF\xBF\xBD.mp4", view["name"]);
+  EXPECT_EQ(2.5, view["start"]);
+  EXPECT_EQ(1, view["rotation"]);
+  // Nothing is fetched but the video.
+  for (const char* outside : {"http:", "https:", "://", "src=\"", "href="}) {
+    EXPECT_EQ(std::string::npos, html->find(outside)) << outside;
+  }
+}
+
+std::string sample() { return std::string(TRIMBAY_SOURCE_DIR) + "/samples/sample.mp4"; }
+
+fs::path pageFolder() {
+  const fs::path folder = fs::path(TRIMBAY_CLIP_DIR) / "view";
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string sampleReport() {
+  const fs::path json = pageFolder() / "sample.json";
+  if (!fs::exists(json)) {
+    test::ToolRun run = test::runTool({"faces", sample()});
+    EXPECT_EQ(0, run.status) << run.err;
+    std::ofstream(json) << run.out;
+  }
+  return json.string();
+}
+
+TEST(ReviewPage, CommandFailuresEachGiveOneMessage) {
+  const std::string report = sampleReport();
+  const std::string out = (pageFolder() / "failed.html").string();
+  const std::string usage =
+      "usage: trimbay-vision-view <video> <report.json> <out.html> [--start s]\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{sample(), report}, usage},
+      {{sample(), sample(), out}, "not a report: " + sample() + "\n"},
+      {{sample(), "/nonexistent.json", out}, "not a report: /nonexistent.json\n"},
+      {{sample(), report, out, "--start", "1,5"}, "--start needs a number of seconds\n"},
+      {{sample(), report, out, "--start", "inf"}, "--start needs a number of seconds\n"},
+      {{sample(), report, "/nonexistent/page.html"}, "cannot write /nonexistent/page.html\n"},
+  };
+  for (const auto& c : cases) {
+    test::ToolRun run = test::runProgram(TRIMBAY_VIEW_PATH, c.args);
+    EXPECT_EQ(1, run.status) << c.args.back();
+    EXPECT_EQ(c.message, run.err) << c.args.back();
+    EXPECT_EQ("", run.out);
+  }
+  // A video that is not there fails like the tool: one line naming it.
+  test::ToolRun missing = test::runProgram(TRIMBAY_VIEW_PATH, {"/nonexistent.mp4", report, out});
+  EXPECT_EQ(1, missing.status);
+  EXPECT_NE(std::string::npos, missing.err.find("/nonexistent.mp4")) << missing.err;
+  EXPECT_EQ(1, std::count(missing.err.begin(), missing.err.end(), '\n')) << missing.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// One run of headless Chromium on a page: its DOM after loading, or a
+// screenshot; what the browser logged goes to `log`.
+struct BrowserRun {
+  int status = -1;
+  std::string dom;
+  std::string log;
+};
+
+BrowserRun openPage(const std::string& url, const std::string& screenshot = "") {
+  static int runs = 0;
+  const fs::path profile =
+      pageFolder() / ("profile-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+  std::vector<std::string> args = {"--headless",
+                                   "--no-sandbox",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--hide-scrollbars",
+                                   "--mute-audio",
+                                   "--enable-logging=stderr",
+                                   "--v=0",
+                                   "--force-device-scale-factor=1",
+                                   "--window-size=1000,900",
+                                   "--virtual-time-budget=8000",
+                                   "--user-data-dir=" + profile.string()};
+  args.push_back(screenshot.empty() ? "--dump-dom" : "--screenshot=" + screenshot);
+  args.push_back(url);
+  test::ToolRun run = test::runProgram(TRIMBAY_BROWSER_PATH, args, "", 120);
+  fs::remove_all(profile);
+  return {run.status, run.out, run.err};
+}
+
+// Console messages of the page (errors, warnings, anything it logged).
+std::string consoleLines(const std::string& log) {
+  std::string lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(":CONSOLE") != std::string::npos) lines += line + "\n";
+  }
+  return lines;
+}
+
+std::vector<double> numbersOf(const std::string& dom, const std::string& attribute) {
+  std::smatch match;
+  std::vector<double> numbers;
+  if (!std::regex_search(dom, match, std::regex(attribute + "=\"([^\"]*)\""))) return numbers;
+  std::istringstream in(match[1].str());
+  for (std::string item; std::getline(in, item, ',');) numbers.push_back(std::stod(item));
+  return numbers;
+}
+
+// Whether a pixel within `radius` of (x, y) is `colour` (BGR), within `tolerance` a channel.
+bool colourNear(const cv::Mat& image, double x, double y, cv::Vec3b colour, int radius = 2,
+                int tolerance = 45) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const int px = static_cast<int>(std::lround(x)) + dx,
+                py = static_cast<int>(std::lround(y)) + dy;
+      if (px < 0 || py < 0 || px >= image.cols || py >= image.rows) continue;
+      const cv::Vec3b p = image.at<cv::Vec3b>(py, px);
+      if (std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance &&
+          std::abs(p[2] - colour[2]) <= tolerance) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST(ReviewPageInBrowser, DrawsTheFaceWhereTheReportPutsItAndTheCutOnTheTimeline) {
+  ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
+  // The video sits in a folder whose name needs encoding, beside the page's.
+  const fs::path videoFolder = pageFolder() / "odd path ü";
+  fs::create_directories(videoFolder);
+  const fs::path video = videoFolder / "sample #1.mp4";
+  fs::copy_file(sample(), video, fs::copy_options::overwrite_existing);
+  const std::string reportPath = sampleReport();
+  const fs::path html = pageFolder() / "sample.html";
+  test::ToolRun view =
+      test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), reportPath, html.string()});
+  ASSERT_EQ(0, view.status) << view.err;
+  EXPECT_EQ("", view.err);
+
+  std::ifstream in(reportPath);
+  const std::optional<Report> report =
+      readReport(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  ASSERT_TRUE(report);
+  ASSERT_EQ(1u, report->cuts.size());
+  // A sampled frame with one face, a second into the clip.
+  std::size_t index = 0;
+  while (index < report->frames.size() &&
+         (report->frames[index].t < 1 || report->frames[index].faces.size() != 1)) {
+    ++index;
+  }
+  ASSERT_LT(index, report->frames.size());
+  const Frame& frame = report->frames[index];
+  const Face& face = frame.faces[0];
+  const std::string url = "file://" + html.string() + "#t=" + std::to_string(frame.t + 0.0005);
+
+  const BrowserRun loaded = openPage(url);
+  ASSERT_EQ(0, loaded.status) << loaded.log;
+  EXPECT_EQ("", consoleLines(loaded.log));
+  ASSERT_NE(std::string::npos, loaded.dom.find("data-ready=\"1\"")) << loaded.dom;
+  EXPECT_EQ(std::string::npos, loaded.dom.find("data-video=\"failed\""))
+      << "the video did not load";
+  EXPECT_NE(std::string::npos, loaded.dom.find("data-frame=\"" + std::to_string(index) + "\""));
+  EXPECT_NE(std::string::npos, loaded.dom.find("Sampled frame " + std::to_string(index + 1) +
+                                               " of " + std::to_string(report->frames.size())));
+  const std::vector<double> picture = numbersOf(loaded.dom, "data-picture");
+  const std::vector<double> plot = numbersOf(loaded.dom, "data-plot");
+  ASSERT_EQ(4u, picture.size());
+  ASSERT_EQ(5u, plot.size());
+  EXPECT_NEAR(picture[2] / picture[3], 640.0 / 360, 0.01);
+
+  const std::string png = (pageFolder() / "sample-shot.png").string();
+  fs::remove(png);
+  const BrowserRun shot = openPage(url, png);
+  ASSERT_EQ(0, shot.status) << shot.log;
+  EXPECT_EQ("", consoleLines(shot.log));
+  const cv::Mat image = cv::imread(png);
+  ASSERT_FALSE(image.empty());
+
+  // The face box's edges, in the first track's colour (80, 220, 80).
+  const cv::Vec3b green(80, 220, 80);
+  const double left = picture[0] + face.x * picture[2], right = left + face.w * picture[2];
+  const double top = picture[1] + face.y * picture[3], bottom = top + face.h * picture[3];
+  const double middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+  EXPECT_TRUE(colourNear(image, left, middleY, green)) << "left edge";
+  EXPECT_TRUE(colourNear(image, right, middleY, green)) << "right edge";
+  EXPECT_TRUE(colourNear(image, middleX, bottom, green)) << "bottom edge";
+  EXPECT_FALSE(colourNear(image, middleX, middleY, green, 6)) << "the box is not filled";
+  EXPECT_FALSE(colourNear(image, left - 20, middleY, green, 6)) << "a second box";
+
+  // The cut: a red mark across the timeline at its time, and nothing red beside it.
+  const cv::Vec3b red(48, 48, 255);
+  const double cutX = plot[0] + report->cuts[0] / plot[4] * plot[2];
+  EXPECT_TRUE(colourNear(image, cutX, plot[1] + plot[3] / 2, red, 1)) << cutX;
+  EXPECT_FALSE(colourNear(image, cutX - 30, plot[1] + plot[3] / 2, red, 6));
+}
+
+TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
+  ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
+  const fs::path json = pageFolder() / "hostile.json";
+  std::ofstream(json) << *encodeReport(hostileReport());
+  const fs::path video = pageFolder() / "hostile.mp4";
+  fs::copy_file(sample(), video, fs::copy_options::overwrite_existing);
+  const fs::path html = pageFolder() / "hostile.html";
+  ASSERT_EQ(
+      0,
+      test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
+
+  const BrowserRun loaded = openPage("file://" + html.string() + "#t=0.5");
+  ASSERT_EQ(0, loaded.status) << loaded.log;
+  EXPECT_EQ("", consoleLines(loaded.log));
+  ASSERT_NE(std::string::npos, loaded.dom.find("data-ready=\"1\""));
+  EXPECT_EQ(std::string::npos, loaded.dom.find("<b id=\"injected\">"));
+  EXPECT_NE(std::string::npos,
+            loaded.dom.find("字幕 &lt;/script&gt;&lt;b id=\"injected\"&gt;&amp;amp;</li>"));
+
+  // Without the video the findings still show, with what to do about it.
+  fs::remove(video);
+  const BrowserRun missing = openPage("file://" + html.string() + "#t=0.5");
+  ASSERT_EQ(0, missing.status) << missing.log;
+  ASSERT_NE(std::string::npos, missing.dom.find("data-ready=\"1\""));
+  EXPECT_NE(std::string::npos, missing.dom.find("data-video=\"failed\""));
+  EXPECT_NE(std::string::npos, missing.dom.find("python3 -m http.server"));
+  EXPECT_NE(std::string::npos, missing.dom.find("data-frame=\"0\""));
+}
+
+}  // namespace
+}  // namespace trimbay
