@@ -297,7 +297,7 @@ TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
   ASSERT_EQ(0, missing.status) << missing.log;
   ASSERT_NE(std::string::npos, missing.dom.find("data-ready=\"1\""));
   EXPECT_NE(std::string::npos, missing.dom.find("data-video=\"failed\""));
-  EXPECT_NE(std::string::npos, missing.dom.find("python3 -m http.server"));
+  EXPECT_NE(std::string::npos, missing.dom.find("trimbay-vision-serve hostile.html"));
   EXPECT_NE(std::string::npos, missing.dom.find("data-frame=\"0\""));
 }
 
