@@ -75,10 +75,13 @@ bool isLatinText(const std::string& text) {
 
 namespace {
 
-// `plain` with the diacritics of its matches in `accented`, and how many of
-// its letters found a match.
-std::pair<std::vector<UChar32>, std::size_t> aligned(const std::vector<UChar32>& a,
-                                                     const std::vector<UChar32>& b) {
+struct Alignment {
+  std::vector<UChar32> result;  // `a` with the diacritics of its matches in `b`
+  std::size_t matchedLetters = 0;
+  std::size_t differences = 0;  // edits from `a` to `b`, accents and case aside
+};
+
+Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) {
   std::vector<UChar32> aKeys(a.size()), bKeys(b.size());
   std::transform(a.begin(), a.end(), aKeys.begin(), matchKey);
   std::transform(b.begin(), b.end(), bKeys.begin(), matchKey);
@@ -120,7 +123,7 @@ std::pair<std::vector<UChar32>, std::size_t> aligned(const std::vector<UChar32>&
       --j;
     }
   }
-  return {std::move(result), matched};
+  return {std::move(result), matched, cost.back()};
 }
 
 std::size_t letterCount(const std::vector<UChar32>& text) {
@@ -133,15 +136,21 @@ double letterAgreement(const std::string& plain, const std::string& other) {
   const std::vector<UChar32> a = codePoints(plain);
   const std::size_t letters = letterCount(a);
   if (letters == 0) return 0;
-  return static_cast<double>(aligned(a, codePoints(other)).second) / static_cast<double>(letters);
+  return static_cast<double>(aligned(a, codePoints(other)).matchedLetters) /
+         static_cast<double>(letters);
 }
 
 std::string withDiacritics(const std::string& plain, const std::string& accented) {
   const std::vector<UChar32> a = codePoints(plain);
+  const std::vector<UChar32> b = codePoints(accented);
   const std::size_t letters = letterCount(a);
-  const auto [result, matched] = aligned(a, codePoints(accented));
-  if (letters == 0 || static_cast<double>(matched) < kMinimumAgreement * letters) return plain;
-  return utf8(result);
+  const Alignment alignment = aligned(a, b);
+  const double length = static_cast<double>(std::max(a.size(), b.size()));
+  if (letters == 0 || static_cast<double>(alignment.matchedLetters) < kMinimumAgreement * letters ||
+      static_cast<double>(alignment.differences) > kMaximumDifference * length) {
+    return plain;
+  }
+  return utf8(alignment.result);
 }
 
 }  // namespace trimbay

@@ -33,6 +33,13 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
       // ("I'été", a doubled c) do not replace the first reading's.
       {"SAO PAULO", "São Paulo", "SÃO PAULO"},
       {"Sao Paulo, acao e coracao", "São Paulo, acção e coracão", "São Paulo, ação e coracão"},
+      // A second reading that differs in more than one character in twenty
+      // gives no accents: the sample clip's outlined subtitle (4 in 28), and
+      // misreadings that run words together.
+      {"Mission briefing, July 1999", "MiSSion-briefing,Júly 1999\"",
+       "Mission briefing, July 1999"},
+      {"July 1999", "Júly999)", "July 1999"},
+      {"Mission briefing, Jose 1999", "Mission briefing,José 1999", "Mission briefing, José 1999"},
       {"I'été", "l'été", "I'été"},
       // A B that the second reading does not take for ß stays a B.
       {"Big Bad Bob", "Big Bad Bob", "Big Bad Bob"},
