@@ -295,7 +295,7 @@ TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
   fs::remove(video);
   const BrowserRun missing = openPage("file://" + html.string() + "#t=0.5");
   ASSERT_EQ(0, missing.status) << missing.log;
-  ASSERT_NE(std::string::npos, missing.dom.find("data-ready=\"1\""));
+  ASSERT_NE(std::string::npos, missing.dom.find("data-ready=\"1\"")) << missing.dom;
   EXPECT_NE(std::string::npos, missing.dom.find("data-video=\"failed\""));
   EXPECT_NE(std::string::npos, missing.dom.find("trimbay-vision-serve hostile.html"));
   EXPECT_NE(std::string::npos, missing.dom.find("data-frame=\"0\""));
