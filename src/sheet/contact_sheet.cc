@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "driver/output.h"
 #include "driver/run_parameters.h"
 #include "report/round_thousandths.h"
+#include "sheet/command_failure.h"
 #include "sheet/report_reader.h"
 #include "video/video_source.h"
 
@@ -103,11 +101,6 @@ void drawChart(cv::Mat& chart, const Report& report) {
         {6, 14}, kLabel);
 }
 
-int fail(const std::string& message) {
-  writeAll(2, message + "\n");
-  return 1;
-}
-
 // The picture's NV12 planes as a BGR image, cropped to even dimensions; false
 // when the picture has no memory behind it.
 bool toBgr(const Picture& picture, cv::Mat& bgr) {
@@ -166,32 +159,31 @@ cv::Mat drawContactSheet(const Report& report, FrameSource& source, double start
 int runSheet(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 3) {
-    return fail("usage: trimbay-vision-sheet <video> <report.json> <out.png> [--start s]");
+    return commandFailure(
+        "usage: trimbay-vision-sheet <video> <report.json> <out.png> [--start s]");
   }
   const std::optional<double> start = argument("--start", args);
-  std::ifstream in(args[1], std::ios::binary);
-  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::optional<Report> report = readReport(json);
-  if (!report) return fail("not a report: " + args[1]);
+  const std::optional<Report> report = readReportFile(args[1]);
+  if (!report) return commandFailure("not a report: " + args[1]);
 
   VideoSource source;
   if (Expected<void> opened = source.open(absolutePath(args[0])); !opened) {
-    return fail(opened.failure().message);
+    return commandFailure(opened.failure().message);
   }
   const double from = start.value_or(0);
   if (Expected<void> started = source.beginDecoding(from, from + report->duration, 640); !started) {
-    return fail(started.failure().message);
+    return commandFailure(started.failure().message);
   }
   cv::Mat sheet;
   try {
     sheet = drawContactSheet(*report, source, from);
   } catch (const cv::Exception& error) {
-    return fail("cannot draw the sheet: " + std::string(error.what()));
+    return commandFailure("cannot draw the sheet: " + std::string(error.what()));
   }
   try {
-    if (!cv::imwrite(args[2], sheet)) return fail("cannot write " + args[2]);
+    if (!cv::imwrite(args[2], sheet)) return commandFailure("cannot write " + args[2]);
   } catch (const cv::Exception&) {
-    return fail("cannot write " + args[2]);
+    return commandFailure("cannot write " + args[2]);
   }
   return 0;
 }

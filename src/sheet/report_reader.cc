@@ -1,5 +1,7 @@
 #include "sheet/report_reader.h"
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace trimbay {
@@ -87,6 +89,12 @@ std::optional<Report> readReport(std::string_view text) {
     return std::nullopt;
   }
   return report;
+}
+
+std::optional<Report> readReportFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return readReport(json);
 }
 
 }  // namespace trimbay

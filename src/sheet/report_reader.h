@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "report/records.h"
@@ -13,5 +14,9 @@ namespace trimbay {
 // JSON, a missing member or a member of the wrong type. Members the report
 // does not define are ignored.
 std::optional<Report> readReport(std::string_view json);
+
+// The report in the file at `path`, or nothing when the file cannot be read
+// or is not a report.
+std::optional<Report> readReportFile(const std::string& path);
 
 }  // namespace trimbay

@@ -1,15 +1,15 @@
 #include "sheet/review_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "driver/output.h"
 #include "driver/run_parameters.h"
 #include "report/report_encoding.h"
+#include "sheet/command_failure.h"
 #include "sheet/report_reader.h"
 #include "sheet/video_reference.h"
 #include "video/video_source.h"
@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::string_view kReportSlot = "@REPORT@";
 constexpr std::string_view kViewSlot = "@VIEW@";
-
-int fail(const std::string& message) {
-  writeAll(2, message + "\n");
-  return 1;
-}
 
 }  // namespace
 
@@ -81,23 +76,22 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
 int runView(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 3) {
-    return fail("usage: trimbay-vision-view <video> <report.json> <out.html> [--start s]");
+    return commandFailure(
+        "usage: trimbay-vision-view <video> <report.json> <out.html> [--start s]");
   }
   const std::optional<double> start = argument("--start", args);
   if (std::find(args.begin(), args.end(), "--start") != args.end() &&
       !(start && std::isfinite(*start))) {
-    return fail("--start needs a number of seconds");
+    return commandFailure("--start needs a number of seconds");
   }
-  std::ifstream in(args[1], std::ios::binary);
-  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::optional<Report> report = readReport(json);
-  if (!report) return fail("not a report: " + args[1]);
+  const std::optional<Report> report = readReportFile(args[1]);
+  if (!report) return commandFailure("not a report: " + args[1]);
 
   // The video is opened only to learn how its pictures are turned for display.
   const std::filesystem::path video = absolutePath(args[0]);
   VideoSource source;
   if (Expected<void> opened = source.open(video.string()); !opened) {
-    return fail(opened.failure().message);
+    return commandFailure(opened.failure().message);
   }
   const std::filesystem::path out = absolutePath(args[2]);
   ReviewPageSettings settings;
@@ -106,12 +100,12 @@ int runView(int argc, char** argv) {
   settings.start = start.value_or(0);
   settings.rotation = source.rotation();
   const std::optional<std::string> html = reviewPage(*report, settings);
-  if (!html) return fail("not a report: " + args[1]);
+  if (!html) return commandFailure("not a report: " + args[1]);
 
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   file << *html;
   file.close();
-  if (!file) return fail("cannot write " + args[2]);
+  if (!file) return commandFailure("cannot write " + args[2]);
   return 0;
 }
 

@@ -1,0 +1,16 @@
+// How the sheet's commands end on a failure: one message line on standard
+// error and status 1.
+#pragma once
+
+#include <string>
+
+#include "driver/output.h"
+
+namespace trimbay {
+
+inline int commandFailure(const std::string& message) {
+  writeAll(2, message + "\n");
+  return 1;
+}
+
+}  // namespace trimbay
