@@ -17,7 +17,8 @@ std::vector<ScoredBox> decodeBlazeFace(const BlazeFaceHead& head, double side, f
   if (head.scores.size() < anchors || head.regressors.size() < anchors * kBlazeFaceRegressorSize) {
     return boxes;
   }
-  const double scale = side / kBlazeFaceInputSide;
+  const double input = head.inputSide;
+  const double scale = side / input;
   for (int y = 0; y < head.cells; ++y) {
     for (int x = 0; x < head.cells; ++x) {
       for (int a = 0; a < head.anchorsPerCell; ++a) {
@@ -27,14 +28,18 @@ std::vector<ScoredBox> decodeBlazeFace(const BlazeFaceHead& head, double side, f
         if (!(score >= minScore)) continue;
         const float* r = head.regressors.data() + index * kBlazeFaceRegressorSize;
         // Anchor centres in input pixels; the regressors are in input pixels.
-        const double anchorX = (x + 0.5) / head.cells * kBlazeFaceInputSide;
-        const double anchorY = (y + 0.5) / head.cells * kBlazeFaceInputSide;
+        const double anchorX = (x + 0.5) / head.cells * input;
+        const double anchorY = (y + 0.5) / head.cells * input;
         const double centreX = anchorX + r[0];
         const double centreY = anchorY + r[1];
         const double width = r[2];
         const double height = r[3];
+        // Then the keypoints, as offsets from the anchor: the right eye first,
+        // then the left.
+        const PixelPoint rightEye{(anchorX + r[4]) * scale, (anchorY + r[5]) * scale};
+        const PixelPoint leftEye{(anchorX + r[6]) * scale, (anchorY + r[7]) * scale};
         boxes.push_back({(centreX - width / 2) * scale, (centreY - height / 2) * scale,
-                         width * scale, height * scale, score});
+                         width * scale, height * scale, score, rightEye, leftEye});
       }
     }
   }
@@ -61,6 +66,7 @@ std::vector<ScoredBox> mergeOverlapping(std::vector<ScoredBox> boxes, double min
     if (used[i]) continue;
     const ScoredBox& best = boxes[i];
     double weight = 0, left = 0, top = 0, right = 0, bottom = 0;
+    PixelPoint rightEye, leftEye;
     for (std::size_t j = i; j < boxes.size(); ++j) {
       if (used[j] || (j != i && intersectionOverUnion(best, boxes[j]) < minOverlap)) continue;
       used[j] = true;
@@ -70,12 +76,18 @@ std::vector<ScoredBox> mergeOverlapping(std::vector<ScoredBox> boxes, double min
       top += box.top * box.score;
       right += (box.left + box.width) * box.score;
       bottom += (box.top + box.height) * box.score;
+      rightEye.x += box.rightEye.x * box.score;
+      rightEye.y += box.rightEye.y * box.score;
+      leftEye.x += box.leftEye.x * box.score;
+      leftEye.y += box.leftEye.y * box.score;
     }
     left /= weight;
     top /= weight;
     right /= weight;
     bottom /= weight;
-    merged.push_back({left, top, right - left, bottom - top, best.score});
+    rightEye = {rightEye.x / weight, rightEye.y / weight};
+    leftEye = {leftEye.x / weight, leftEye.y / weight};
+    merged.push_back({left, top, right - left, bottom - top, best.score, rightEye, leftEye});
   }
   return merged;
 }

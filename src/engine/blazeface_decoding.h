@@ -1,6 +1,7 @@
-// Turning the raw outputs of the BlazeFace back-camera model (256 × 256 input)
-// into face boxes, merging overlapping boxes, and laying square tiles over a
-// frame that is not square.
+// Turning the raw outputs of the BlazeFace models (the back-camera model's
+// 256 × 256 input, the front-camera model's 128 × 128) into face boxes with
+// their eyes, merging overlapping boxes, and laying square tiles over a frame
+// that is not square.
 #pragma once
 
 #include <span>
@@ -8,39 +9,50 @@
 
 namespace trimbay {
 
-// A box in pixels of some image, y downward, with the model's score.
+// A point in pixels of some image, y downward.
+struct PixelPoint {
+  double x = 0;
+  double y = 0;
+};
+
+// A box in pixels of some image, y downward, with the model's score and the
+// centres of the eyes: the person's right eye, on the left of a face that
+// looks at the camera, and their left eye.
 struct ScoredBox {
   double left = 0;
   double top = 0;
   double width = 0;
   double height = 0;
   float score = 0;
+  PixelPoint rightEye;
+  PixelPoint leftEye;
 };
 
-// The model's two heads: 16 × 16 cells with 2 anchors, and 8 × 8 cells with 6.
+// A model's two heads: 16 × 16 cells with 2 anchors, and 8 × 8 cells with 6.
 struct BlazeFaceHead {
   int cells;
   int anchorsPerCell;
   std::span<const float> scores;      // one raw score per anchor
   std::span<const float> regressors;  // 16 values per anchor
+  int inputSide = 256;                // the model's square input, in pixels
 };
 
-constexpr int kBlazeFaceInputSide = 256;
 constexpr int kBlazeFaceRegressorSize = 16;
 
 // sigmoid(raw clamped to ±100)
 float blazeFaceScore(float raw);
 
-// Every anchor whose score is at least `minScore`, as a box in pixels of a
-// square input of side `side`.
+// Every anchor whose score is at least `minScore`, as a box with its eyes in
+// pixels of a square picture of side `side` that was scaled to the input.
 std::vector<ScoredBox> decodeBlazeFace(const BlazeFaceHead& head, double side, float minScore);
 
 // Intersection over union of two boxes; 0 when either is empty.
 double intersectionOverUnion(const ScoredBox& a, const ScoredBox& b);
 
-// Weighted merge: take the best remaining box, average it with every remaining
-// box that overlaps it with an IoU of at least `minOverlap`, each weighted by
-// its score, keep the best score, and repeat. Results come best first.
+// Weighted merge: take the best remaining box, average it (edges and eyes)
+// with every remaining box that overlaps it with an IoU of at least
+// `minOverlap`, each weighted by its score, keep the best score, and repeat.
+// Results come best first.
 std::vector<ScoredBox> mergeOverlapping(std::vector<ScoredBox> boxes, double minOverlap);
 
 // A square region of a frame, in pixels.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -14,6 +13,35 @@
 namespace trimbay {
 
 namespace {
+
+// The crop a mesh drawn on `crop` places.
+FaceCrop placedByMesh(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
+  std::vector<PixelPoint> inPicture;
+  inPicture.reserve(points.size());
+  for (const FaceMesh::Point& p : points) {
+    inPicture.push_back(pictureFromCrop(crop, FaceMesh::kInputSide, {p.x, p.y}));
+  }
+  return meshCrop(inPicture, inPicture[FaceMesh::kRightEyeCorner],
+                  inPicture[FaceMesh::kLeftEyeCorner], kMeshCropScale);
+}
+
+// The bounds in the picture of a mesh's points.
+ScoredBox meshBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const FaceMesh::Point& p : points) {
+    const PixelPoint at = pictureFromCrop(crop, FaceMesh::kInputSide, {p.x, p.y});
+    left = std::min(left, at.x);
+    right = std::max(right, at.x);
+    top = std::min(top, at.y);
+    bottom = std::max(bottom, at.y);
+  }
+  ScoredBox box;
+  box.left = left;
+  box.top = top;
+  box.width = right - left;
+  box.height = bottom - top;
+  return box;
+}
 
 // The line read in `box`, cut where a wide run of background separates two
 // runs of text, each part with its own box in frame pixels.
@@ -43,13 +71,13 @@ std::vector<std::pair<cv::Rect2d, DecodedLine>> splitLine(const cv::Rect2d& box,
 Expected<Engine> Engine::load(const ModelPaths& paths) {
   // Frames are analysed one at a time beside the decoder: no thread pools.
   cv::setNumThreads(1);
-  std::future<Expected<LipLandmarks>> landmarks =
-      std::async(std::launch::async, LipLandmarks::load, paths.landmarks);
-
   Expected<std::shared_ptr<onnx::Runtime>> runtime = onnx::Runtime::load(paths.runtimeLibrary);
   if (!runtime) return runtime.failure();
-  Expected<FaceDetector> faces = FaceDetector::load(*runtime, paths.faceDetector);
+  Expected<FaceDetector> faces =
+      FaceDetector::load(*runtime, paths.faceDetector, paths.closeUpFaceDetector);
   if (!faces) return faces.failure();
+  Expected<FaceMesh> mesh = FaceMesh::load(*runtime, paths.faceMesh);
+  if (!mesh) return mesh.failure();
   Expected<TextDetector> text = TextDetector::load(*runtime, paths.textDetector);
   if (!text) return text.failure();
   Expected<TextRecognizer> reader =
@@ -57,9 +85,7 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   if (!reader) return reader.failure();
   Expected<LatinReader> latin = LatinReader::load(paths.latinText);
   if (!latin) return latin.failure();
-  Expected<LipLandmarks> lips = landmarks.get();
-  if (!lips) return lips.failure();
-  return Engine(std::move(*faces), std::move(*lips), std::move(*text), std::move(*reader),
+  return Engine(std::move(*faces), std::move(*mesh), std::move(*text), std::move(*reader),
                 std::move(*latin));
 }
 
@@ -67,26 +93,37 @@ Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
   Expected<std::vector<ScoredBox>> boxes = faceDetector_.detect(rgb);
   if (!boxes) return boxes.failure();
   std::vector<FaceObservation> faces;
-  if (boxes->empty()) return faces;
+  std::vector<ScoredBox> meshBounds;  // of the faces kept, in picture pixels
+  for (const ScoredBox& box : *boxes) {
+    // The first mesh is placed by the detector's box and eyes; it places the
+    // second, which fits the face far better when the box sits off the face
+    // or the head leans.
+    FaceCrop crop = faceCrop(box);
+    Expected<FaceMesh::Result> mesh = faceMesh_.run(rgb, crop);
+    if (!mesh) return mesh.failure();
+    if (!(mesh->presence >= kMinFacePresence)) continue;
+    crop = placedByMesh(mesh->points, crop);
+    mesh = faceMesh_.run(rgb, crop);
+    if (!mesh) return mesh.failure();
+    // Not a face: a cat, a headlight, a cup.
+    if (!(mesh->presence >= kMinFacePresence)) continue;
+    // A second box on a face already kept: its mesh lies on the same face.
+    const ScoredBox bounds = meshBox(mesh->points, crop);
+    const bool seen = std::any_of(meshBounds.begin(), meshBounds.end(), [&](const ScoredBox& b) {
+      return intersectionOverUnion(b, bounds) >= kSameFaceOverlap;
+    });
+    if (seen) continue;
+    meshBounds.push_back(bounds);
 
-  const Expected<void> grey = catchingOpenCv([&]() -> Expected<void> {
-    cv::cvtColor(rgb, grey_, cv::COLOR_RGB2GRAY);
-    return {};
-  });
-  if (!grey) return grey.failure();
-  for (const ScoredBox& scored : *boxes) {
-    const cv::Rect2d box(scored.left, scored.top, scored.width, scored.height);
-    Expected<bool> confirmed = faceVerifier_.isFace(grey_, box);
-    if (!confirmed) return confirmed.failure();
-    if (!*confirmed) continue;
-    Expected<LipLandmarks::InnerLips> points = landmarks_.innerLips(grey_, box);
-    if (!points) return points.failure();
+    std::vector<PixelPoint> lips;
+    for (int index : FaceMesh::kInnerLips) {
+      lips.push_back({mesh->points[index].x, mesh->points[index].y});
+    }
     FaceObservation face;
-    face.boundingBox = normalizedBox(box, rgb.size());
-    face.confidence = scored.score;
-    std::vector<NormalizedPoint> lips;
-    for (const cv::Point2d& p : *points) lips.push_back(pointInBox(p, box));
-    face.landmarks = FaceLandmarks{std::move(lips)};
+    face.boundingBox =
+        normalizedBox(cv::Rect2d(box.left, box.top, box.width, box.height), rgb.size());
+    face.confidence = box.score;
+    face.landmarks = FaceLandmarks{pointsInFaceBox(lips, crop, FaceMesh::kInputSide, box)};
     faces.push_back(std::move(face));
   }
   return faces;

@@ -1,6 +1,6 @@
-// The built-in engine: faces from the BlazeFace detector with inner lips from
-// the 68-point shape model, and lines of text from the PP-OCRv4 detector and
-// recogniser. It works on RGB pictures and gives what it finds normalised to
+// The built-in engine: faces from the BlazeFace detectors, each confirmed and
+// given its inner lips by the 468-point face mesh, and lines of text from the
+// PP-OCRv4 detector and recogniser. It works on RGB pictures and gives what it finds normalised to
 // the picture it was given.
 #pragma once
 
@@ -11,10 +11,9 @@
 #include "analysis/vision.h"
 #include "base/failure.h"
 #include "engine/face_detector.h"
-#include "engine/face_verifier.h"
+#include "engine/face_mesh.h"
 #include "engine/latin_reader.h"
 #include "engine/line_memory.h"
-#include "engine/lip_landmarks.h"
 #include "engine/model_paths.h"
 #include "engine/text_detector.h"
 #include "engine/text_recognizer.h"
@@ -25,13 +24,17 @@ namespace trimbay {
 // thread of its own at the same time as the other, each one call at a time.
 class Engine {
  public:
-  // Loads the runtime and every model; the shape model (100 MB, about half a
-  // second) is read on a thread of its own beside the others. A failure names
-  // the file that could not be loaded.
+  // The face mesh's presence score a detected face must reach.
+  static constexpr float kMinFacePresence = 0.5f;
+  // Two faces whose meshes overlap this much are one face seen twice.
+  static constexpr double kSameFaceOverlap = 0.5;
+
+  // Loads the runtime and every model. A failure names the file that could
+  // not be loaded.
   static Expected<Engine> load(const ModelPaths& paths);
 
   // The faces of an RGB picture with their inner lips, best first: what the
-  // detector finds and a second detector confirms.
+  // detectors find and the face mesh confirms, one for each face.
   Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
   // The lines of text of an RGB picture at least `minimumHeight` of its height
   // high, in reading order, each with one candidate. Lines in Latin script
@@ -41,10 +44,10 @@ class Engine {
   Expected<std::vector<TextObservation>> texts(const cv::Mat& rgb, float minimumHeight);
 
  private:
-  Engine(FaceDetector faces, LipLandmarks landmarks, TextDetector text, TextRecognizer reader,
+  Engine(FaceDetector faces, FaceMesh mesh, TextDetector text, TextRecognizer reader,
          LatinReader latin)
       : faceDetector_(std::move(faces)),
-        landmarks_(std::move(landmarks)),
+        faceMesh_(std::move(mesh)),
         textDetector_(std::move(text)),
         textRecognizer_(std::move(reader)),
         latinReader_(std::move(latin)) {}
@@ -60,14 +63,12 @@ class Engine {
                                   const DecodedLine& read);
 
   FaceDetector faceDetector_;
-  FaceVerifier faceVerifier_;
-  LipLandmarks landmarks_;
+  FaceMesh faceMesh_;
   TextDetector textDetector_;
   TextRecognizer textRecognizer_;
   LatinReader latinReader_;
   LineMemory lineMemory_;
-  cv::Mat grey_;      // reused from frame to frame
-  cv::Mat textGrey_;  // likewise
+  cv::Mat textGrey_;  // reused from frame to frame
 };
 
 }  // namespace trimbay

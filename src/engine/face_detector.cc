@@ -1,5 +1,6 @@
 #include "engine/face_detector.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <opencv2/imgproc.hpp>
@@ -10,9 +11,12 @@ namespace trimbay {
 
 namespace {
 
+constexpr int kBackInputSide = 256;
+constexpr int kFrontInputSide = 128;
+
 // The head whose outputs have `anchors` rows, found by shape.
 std::optional<BlazeFaceHead> findHead(const std::vector<onnx::OutputTensor>& outputs, int cells,
-                                      int anchorsPerCell) {
+                                      int anchorsPerCell, int inputSide) {
   const std::int64_t anchors = static_cast<std::int64_t>(cells) * cells * anchorsPerCell;
   const onnx::OutputTensor* scores = nullptr;
   const onnx::OutputTensor* regressors = nullptr;
@@ -23,40 +27,53 @@ std::optional<BlazeFaceHead> findHead(const std::vector<onnx::OutputTensor>& out
     if (shape[2] == kBlazeFaceRegressorSize) regressors = &output;
   }
   if (scores == nullptr || regressors == nullptr) return std::nullopt;
-  return BlazeFaceHead{cells, anchorsPerCell, scores->values(), regressors->values()};
+  return BlazeFaceHead{cells, anchorsPerCell, scores->values(), regressors->values(), inputSide};
 }
 
 }  // namespace
 
 Expected<FaceDetector> FaceDetector::load(std::shared_ptr<onnx::Runtime> runtime,
-                                          const std::string& modelPath) {
-  Expected<onnx::Session> session =
-      onnx::Session::open(std::move(runtime), modelPath, 1, 4, "face detection");
-  if (!session) return session.failure();
-  return FaceDetector(std::move(*session));
+                                          const std::string& backModelPath,
+                                          const std::string& frontModelPath) {
+  Expected<onnx::Session> back =
+      onnx::Session::open(runtime, backModelPath, 1, 4, "face detection");
+  if (!back) return back.failure();
+  Expected<onnx::Session> front =
+      onnx::Session::open(std::move(runtime), frontModelPath, 1, 4, "close-up face detection");
+  if (!front) return front.failure();
+  return FaceDetector(std::move(*back), std::move(*front));
 }
 
-Expected<std::vector<ScoredBox>> FaceDetector::detectInTile(const cv::Mat& rgb, const Tile& tile) {
-  const cv::Mat square = rgb(cv::Rect(tile.x, tile.y, tile.side, tile.side));
-  const cv::Size inputSize(kBlazeFaceInputSide, kBlazeFaceInputSide);
-  // Bilinear, as the model was trained; area averaging lifts borderline
+Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(onnx::Session& session, int inputSide,
+                                                              const cv::Mat& rgb,
+                                                              const Tile& square) {
+  const cv::Rect inside =
+      cv::Rect(square.x, square.y, square.side, square.side) & cv::Rect(0, 0, rgb.cols, rgb.rows);
+  cv::Mat region = rgb(inside);
+  if (inside.width != square.side || inside.height != square.side) {
+    cv::copyMakeBorder(region, padded_, inside.y - square.y,
+                       square.y + square.side - inside.y - inside.height, inside.x - square.x,
+                       square.x + square.side - inside.x - inside.width, cv::BORDER_CONSTANT,
+                       cv::Scalar::all(0));
+    region = padded_;
+  }
+  // Bilinear, as the models were trained; area averaging lifts borderline
   // non-faces (a cat's face) over the threshold.
-  cv::resize(square, resized_, inputSize, 0, 0, cv::INTER_LINEAR);
+  cv::resize(region, resized_, cv::Size(inputSide, inputSide), 0, 0, cv::INTER_LINEAR);
   // NHWC, RGB, scaled to [−1, 1].
   resized_.convertTo(input_, CV_32FC3, 1.0 / 127.5, -1.0);
 
-  const onnx::InputTensor tensor{input_.ptr<float>(),
-                                 {1, kBlazeFaceInputSide, kBlazeFaceInputSide, 3}};
-  Expected<std::vector<onnx::OutputTensor>> outputs = session_.run({&tensor, 1});
+  const onnx::InputTensor tensor{input_.ptr<float>(), {1, inputSide, inputSide, 3}};
+  Expected<std::vector<onnx::OutputTensor>> outputs = session.run({&tensor, 1});
   if (!outputs) return outputs.failure();
 
   std::vector<ScoredBox> boxes;
   for (auto [cells, anchorsPerCell] : {std::pair{16, 2}, std::pair{8, 6}}) {
-    std::optional<BlazeFaceHead> head = findHead(*outputs, cells, anchorsPerCell);
+    std::optional<BlazeFaceHead> head = findHead(*outputs, cells, anchorsPerCell, inputSide);
     if (!head) return Failure{"unexpected face detector outputs"};
-    for (ScoredBox box : decodeBlazeFace(*head, tile.side, kMinScore)) {
-      box.left += tile.x;
-      box.top += tile.y;
+    for (ScoredBox box : decodeBlazeFace(*head, square.side, kMinScore)) {
+      for (double* x : {&box.left, &box.rightEye.x, &box.leftEye.x}) *x += square.x;
+      for (double* y : {&box.top, &box.rightEye.y, &box.leftEye.y}) *y += square.y;
       boxes.push_back(box);
     }
   }
@@ -66,11 +83,20 @@ Expected<std::vector<ScoredBox>> FaceDetector::detectInTile(const cv::Mat& rgb, 
 Expected<std::vector<ScoredBox>> FaceDetector::detect(const cv::Mat& rgb) {
   return catchingOpenCv([&]() -> Expected<std::vector<ScoredBox>> {
     std::vector<ScoredBox> candidates;
-    for (const Tile& tile : squareTiles(rgb.cols, rgb.rows)) {
-      Expected<std::vector<ScoredBox>> boxes = detectInTile(rgb, tile);
+    auto add = [&](const Expected<std::vector<ScoredBox>>& boxes) -> Expected<void> {
       if (!boxes) return boxes.failure();
       candidates.insert(candidates.end(), boxes->begin(), boxes->end());
+      return {};
+    };
+    for (const Tile& tile : squareTiles(rgb.cols, rgb.rows)) {
+      Expected<void> added = add(detectInSquare(back_, kBackInputSide, rgb, tile));
+      if (!added) return added.failure();
     }
+    // The whole frame, centred on a square as wide as its long side.
+    const int side = std::max(rgb.cols, rgb.rows);
+    const Tile whole{(rgb.cols - side) / 2, (rgb.rows - side) / 2, side};
+    Expected<void> added = add(detectInSquare(front_, kFrontInputSide, rgb, whole));
+    if (!added) return added.failure();
     return mergeOverlapping(std::move(candidates), kMergeOverlap);
   });
 }

@@ -1,5 +1,8 @@
-// Face boxes from the BlazeFace back-camera model, run on overlapping square
-// tiles so that wide and tall frames are padded rather than stretched.
+// Face boxes from two BlazeFace models: the back-camera model (256 × 256) on
+// overlapping square tiles, so that wide and tall frames are padded rather
+// than stretched, for faces from about 30 pixels to half the frame's height;
+// and the front-camera model (128 × 128) on the whole frame padded to a
+// square, for close-ups up to a face larger than the frame's height.
 #pragma once
 
 #include <memory>
@@ -20,16 +23,23 @@ class FaceDetector {
   static constexpr double kMergeOverlap = 0.3;
 
   static Expected<FaceDetector> load(std::shared_ptr<onnx::Runtime> runtime,
-                                     const std::string& modelPath);
+                                     const std::string& backModelPath,
+                                     const std::string& frontModelPath);
 
   // The faces of an RGB frame, in frame pixels, best first.
   Expected<std::vector<ScoredBox>> detect(const cv::Mat& rgb);
 
  private:
-  explicit FaceDetector(onnx::Session session) : session_(std::move(session)) {}
-  Expected<std::vector<ScoredBox>> detectInTile(const cv::Mat& rgb, const Tile& tile);
+  FaceDetector(onnx::Session back, onnx::Session front)
+      : back_(std::move(back)), front_(std::move(front)) {}
+  // The boxes one model finds in a square region of `rgb` (which may reach
+  // past the picture: the rest is black), in frame pixels.
+  Expected<std::vector<ScoredBox>> detectInSquare(onnx::Session& session, int inputSide,
+                                                  const cv::Mat& rgb, const Tile& square);
 
-  onnx::Session session_;
+  onnx::Session back_;
+  onnx::Session front_;
+  cv::Mat padded_;
   cv::Mat resized_;
   cv::Mat input_;
 };

@@ -23,7 +23,8 @@ ModelPaths installedModelPaths() {
   return {
       at(folder / TRIMBAY_LIBRARY_FOLDER / "libonnxruntime.so.1"),
       at(models / "face_detection_back_256x256.onnx"),
-      TRIMBAY_LANDMARK_MODEL,
+      at(models / "face_detection_front_128x128.onnx"),
+      at(models / "face_mesh.onnx"),
       at(models / "text_detection.onnx"),
       at(models / "text_recognition.onnx"),
       at(models / "text_recognition_keys.txt"),
@@ -33,8 +34,8 @@ ModelPaths installedModelPaths() {
 
 Expected<void> missingModel(const ModelPaths& paths) {
   for (const std::string* path :
-       {&paths.runtimeLibrary, &paths.faceDetector, &paths.landmarks, &paths.textDetector,
-        &paths.textRecognizer, &paths.textKeys, &paths.latinText}) {
+       {&paths.runtimeLibrary, &paths.faceDetector, &paths.closeUpFaceDetector, &paths.faceMesh,
+        &paths.textDetector, &paths.textRecognizer, &paths.textKeys, &paths.latinText}) {
     if (!std::ifstream(*path, std::ios::binary).good()) {
       const char* what = path == &paths.runtimeLibrary ? "cannot load " : "cannot load model ";
       return Failure{what + *path + ": cannot open the file"};

@@ -10,8 +10,9 @@ namespace trimbay {
 // Where the engines' files are.
 struct ModelPaths {
   std::string runtimeLibrary;
-  std::string faceDetector;
-  std::string landmarks;
+  std::string faceDetector;         // BlazeFace, back camera: faces near and far
+  std::string closeUpFaceDetector;  // BlazeFace, front camera: close-ups
+  std::string faceMesh;             // the 468-point face mesh
   std::string textDetector;
   std::string textRecognizer;
   std::string textKeys;

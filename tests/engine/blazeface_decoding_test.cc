@@ -12,13 +12,25 @@ struct RawHead {
   std::vector<float> scores, regressors;
   RawHead(int c, int a)
       : cells(c), anchors(a), scores(c * c * a, -100.0f), regressors(c * c * a * 16, 0.0f) {}
-  BlazeFaceHead view() const { return {cells, anchors, scores, regressors}; }
+  BlazeFaceHead view(int inputSide = 256) const {
+    return {cells, anchors, scores, regressors, inputSide};
+  }
   void set(int x, int y, int a, float raw, std::vector<float> r) {
     const int index = (y * cells + x) * anchors + a;
     scores[index] = raw;
     std::copy(r.begin(), r.end(), regressors.begin() + index * 16);
   }
 };
+
+ScoredBox box(double left, double top, double width, double height, float score) {
+  ScoredBox b;
+  b.left = left;
+  b.top = top;
+  b.width = width;
+  b.height = height;
+  b.score = score;
+  return b;
+}
 
 TEST(BlazeFace, ScoreIsTheSigmoidOfTheClampedRawScore) {
   EXPECT_FLOAT_EQ(0.5f, blazeFaceScore(0));
@@ -31,7 +43,8 @@ TEST(BlazeFace, AnchorsAreIndexedRowByRowAndOffsetInInputPixels) {
   RawHead head(16, 2);
   // Cell (x 3, y 5), second anchor: centre ((3.5 / 16), (5.5 / 16)) × 256 =
   // (56, 88); regressors move it by (+4, −8) and give a 32 × 40 box.
-  head.set(3, 5, 1, 3.0f, {4, -8, 32, 40});
+  // The eyes follow as offsets from the anchor: right (−6, −10), left (+10, −9).
+  head.set(3, 5, 1, 3.0f, {4, -8, 32, 40, -6, -10, 10, -9});
   std::vector<ScoredBox> boxes = decodeBlazeFace(head.view(), 256, 0.7f);
   ASSERT_EQ(1u, boxes.size());
   EXPECT_DOUBLE_EQ(60 - 16, boxes[0].left);
@@ -39,11 +52,23 @@ TEST(BlazeFace, AnchorsAreIndexedRowByRowAndOffsetInInputPixels) {
   EXPECT_DOUBLE_EQ(32, boxes[0].width);
   EXPECT_DOUBLE_EQ(40, boxes[0].height);
   EXPECT_FLOAT_EQ(blazeFaceScore(3), boxes[0].score);
+  EXPECT_DOUBLE_EQ(50, boxes[0].rightEye.x);
+  EXPECT_DOUBLE_EQ(78, boxes[0].rightEye.y);
+  EXPECT_DOUBLE_EQ(66, boxes[0].leftEye.x);
+  EXPECT_DOUBLE_EQ(79, boxes[0].leftEye.y);
 
   // Scaled to a 360-pixel tile.
   boxes = decodeBlazeFace(head.view(), 360, 0.7f);
   ASSERT_EQ(1u, boxes.size());
   EXPECT_DOUBLE_EQ(44 * 360.0 / 256, boxes[0].left);
+  EXPECT_DOUBLE_EQ(66 * 360.0 / 256, boxes[0].leftEye.x);
+
+  // The front-camera model's input is 128 pixels: the same cell's centre is
+  // (28, 44) there, and the regressors are in those pixels.
+  boxes = decodeBlazeFace(head.view(128), 128, 0.7f);
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_DOUBLE_EQ(32 - 16, boxes[0].left);
+  EXPECT_DOUBLE_EQ(36 - 20, boxes[0].top);
 
   // Below the threshold nothing is kept; the threshold itself is kept.
   head.set(3, 5, 1, std::log(0.69f / 0.31f), {4, -8, 32, 40});
@@ -59,19 +84,28 @@ TEST(BlazeFace, AnchorsAreIndexedRowByRowAndOffsetInInputPixels) {
 
 TEST(BlazeFace, ShortOutputsDecodeToNothing) {
   std::vector<float> few(10, 5.0f);
-  EXPECT_TRUE(decodeBlazeFace({16, 2, few, few}, 256, 0.5f).empty());
+  EXPECT_TRUE(decodeBlazeFace({16, 2, few, few, 256}, 256, 0.5f).empty());
 }
 
 TEST(BlazeFace, WeightedMerge) {
-  const ScoredBox a{0, 0, 100, 100, 0.9f};
-  const ScoredBox b{10, 0, 100, 100, 0.6f};   // IoU with a: 90/110 ≈ 0.82
-  const ScoredBox c{300, 300, 50, 50, 0.8f};  // apart
-  const ScoredBox d{70, 0, 100, 100, 0.95f};  // IoU with a: 30/170 ≈ 0.18
+  const ScoredBox a = box(0, 0, 100, 100, 0.9f);
+  const ScoredBox b = box(10, 0, 100, 100, 0.6f);   // IoU with a: 90/110 ≈ 0.82
+  const ScoredBox c = box(300, 300, 50, 50, 0.8f);  // apart
+  const ScoredBox d = box(70, 0, 100, 100, 0.95f);  // IoU with a: 30/170 ≈ 0.18
   std::vector<ScoredBox> merged = mergeOverlapping({a, b, c}, 0.3);
   ASSERT_EQ(2u, merged.size());
   EXPECT_FLOAT_EQ(0.9f, merged[0].score);  // the best score is kept
   EXPECT_NEAR(10 * 0.6 / (0.9 + 0.6), merged[0].left, 1e-6);
   EXPECT_NEAR(100, merged[0].width, 1e-9);
+  // The eyes are averaged with the same weights.
+  ScoredBox e = a, f = b;
+  e.leftEye = {60, 30};
+  f.leftEye = {70, 36};
+  merged = mergeOverlapping({e, f}, 0.3);
+  ASSERT_EQ(1u, merged.size());
+  EXPECT_NEAR((60 * 0.9 + 70 * 0.6) / 1.5, merged[0].leftEye.x, 1e-6);
+  EXPECT_NEAR((30 * 0.9 + 36 * 0.6) / 1.5, merged[0].leftEye.y, 1e-6);
+  merged = mergeOverlapping({a, b, c}, 0.3);
   EXPECT_FLOAT_EQ(0.8f, merged[1].score);
   EXPECT_DOUBLE_EQ(300, merged[1].left);
 
@@ -83,10 +117,10 @@ TEST(BlazeFace, WeightedMerge) {
 }
 
 TEST(BlazeFace, IntersectionOverUnion) {
-  EXPECT_DOUBLE_EQ(1, intersectionOverUnion({0, 0, 10, 10, 1}, {0, 0, 10, 10, 1}));
-  EXPECT_DOUBLE_EQ(25.0 / 175, intersectionOverUnion({0, 0, 10, 10, 1}, {5, 5, 10, 10, 1}));
-  EXPECT_DOUBLE_EQ(0, intersectionOverUnion({0, 0, 10, 10, 1}, {20, 0, 10, 10, 1}));
-  EXPECT_DOUBLE_EQ(0, intersectionOverUnion({0, 0, 0, 10, 1}, {0, 0, 10, 10, 1}));
+  EXPECT_DOUBLE_EQ(1, intersectionOverUnion(box(0, 0, 10, 10, 1), box(0, 0, 10, 10, 1)));
+  EXPECT_DOUBLE_EQ(25.0 / 175, intersectionOverUnion(box(0, 0, 10, 10, 1), box(5, 5, 10, 10, 1)));
+  EXPECT_DOUBLE_EQ(0, intersectionOverUnion(box(0, 0, 10, 10, 1), box(20, 0, 10, 10, 1)));
+  EXPECT_DOUBLE_EQ(0, intersectionOverUnion(box(0, 0, 0, 10, 1), box(0, 0, 10, 10, 1)));
 }
 
 TEST(SquareTiles, CoverTheLongSideEvenly) {

@@ -10,20 +10,15 @@
 
 #include "analysis/face_step.h"
 #include "engine/engine_frame.h"
+#include "support/built_models.h"
 #include "support/picture_from_image.h"
 
 namespace trimbay {
 namespace {
 
-const std::string kModels = TRIMBAY_TEST_MODEL_FOLDER;
+using test::builtModels;
+const std::string kModels = test::kModelFolder;
 const std::string kFaceModel = kModels + "/face_detection_back_256x256.onnx";
-
-ModelPaths builtModels() {
-  return {TRIMBAY_TEST_RUNTIME_LIBRARY,       kFaceModel,
-          TRIMBAY_TEST_LANDMARK_MODEL,        kModels + "/text_detection.onnx",
-          kModels + "/text_recognition.onnx", kModels + "/text_recognition_keys.txt",
-          kModels + "/latin.traineddata"};
-}
 
 class EngineTest : public testing::Test {
  protected:
@@ -96,11 +91,11 @@ TEST(OnnxRuntime, MissingFilesAreNamed) {
             wrongModel.failure().message);
 }
 
-TEST(Engine, AnUnreadableShapeModelFailsTheLoadWithItsName) {
-  const std::string broken = std::string(TRIMBAY_CLIP_DIR) + "/broken-shape.dat";
-  std::ofstream(broken) << "not a shape model";
+TEST(Engine, AnUnreadableFaceMeshFailsTheLoadWithItsName) {
+  const std::string broken = std::string(TRIMBAY_CLIP_DIR) + "/broken-mesh.onnx";
+  std::ofstream(broken) << "not a face mesh";
   ModelPaths paths = builtModels();
-  paths.landmarks = broken;
+  paths.faceMesh = broken;
   Expected<Engine> engine = Engine::load(paths);
   ASSERT_FALSE(engine);
   EXPECT_EQ(0u, engine.failure().message.find("cannot load model " + broken + ": "))
@@ -122,12 +117,12 @@ TEST_F(EngineTest, InnerLipsOpenWhenTheMouthIsOpened) {
   ASSERT_EQ(1u, closed.size());
   const NormalizedRect box = closed[0].boundingBox;
   ASSERT_TRUE(closed[0].landmarks && closed[0].landmarks->innerLips);
-  ASSERT_EQ(8u, closed[0].landmarks->innerLips->size());
+  ASSERT_EQ(20u, closed[0].landmarks->innerLips->size());
 
   // Open the mouth: split the face at the lips and move the lower part down,
   // filling the gap with the dark of an open mouth.
   double lipsY = 0;
-  for (const NormalizedPoint& p : *closed[0].landmarks->innerLips) lipsY += p.y / 8;
+  for (const NormalizedPoint& p : *closed[0].landmarks->innerLips) lipsY += p.y / 20;
   const int boxLeft = static_cast<int>(box.x * frame.cols);
   const int boxWidth = static_cast<int>(box.width * frame.cols);
   const int boxTop = static_cast<int>((1 - box.maxY()) * frame.rows);
