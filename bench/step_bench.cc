@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,14 @@ int main(int argc, char** argv) {
   auto since = [](Clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
   };
-  std::vector<double> faceMillis, textMillis;
+  // CPU time of this thread, which the decoder's threads beside it do not
+  // change: steadier than the wall clock on a busy machine.
+  auto cpuMillis = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  };
+  std::vector<double> faceMillis, textMillis, faceCpu;
   std::size_t faces = 0, lines = 0;
   double nextSample = 0, nextText = 0;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
@@ -70,8 +78,10 @@ int main(int argc, char** argv) {
     // the text step of the same frame then shares.
     EngineFrame engineFrame(*engine, frame->picture, frame->rotation);
     auto begin = Clock::now();
+    const double cpuBegin = cpuMillis();
     faces += measureFaces(frame->picture, engineFrame).size();
     faceMillis.push_back(since(begin));
+    faceCpu.push_back(cpuMillis() - cpuBegin);
     if (textEvery > 0 && nextText <= t + 0.0005) {
       nextText = t + textEvery;
       begin = Clock::now();
@@ -80,6 +90,7 @@ int main(int argc, char** argv) {
     }
   }
   report("face step", faceMillis, faces, "faces");
+  report("face step, CPU time", faceCpu, faces, "faces");
   report("text step", textMillis, lines, "lines");
   return 0;
 }

@@ -89,10 +89,10 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
                 std::move(*latin));
 }
 
-Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
+Expected<std::vector<Engine::LocatedFace>> Engine::locateFaces(const cv::Mat& rgb) {
   Expected<std::vector<ScoredBox>> boxes = faceDetector_.detect(rgb);
   if (!boxes) return boxes.failure();
-  std::vector<FaceObservation> faces;
+  std::vector<LocatedFace> faces;
   std::vector<ScoredBox> meshBounds;  // of the faces kept, in picture pixels
   for (const ScoredBox& box : *boxes) {
     // The first mesh is placed by the detector's box and eyes; it places the
@@ -114,16 +114,27 @@ Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
     });
     if (seen) continue;
     meshBounds.push_back(bounds);
+    faces.push_back({box, crop, std::move(*mesh)});
+  }
+  return faces;
+}
 
+Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
+  Expected<std::vector<LocatedFace>> located = locateFaces(rgb);
+  if (!located) return located.failure();
+  std::vector<FaceObservation> faces;
+  for (const LocatedFace& found : *located) {
     std::vector<PixelPoint> lips;
     for (int index : FaceMesh::kInnerLips) {
-      lips.push_back({mesh->points[index].x, mesh->points[index].y});
+      lips.push_back({found.mesh.points[index].x, found.mesh.points[index].y});
     }
+    const ScoredBox& box = found.box;
     FaceObservation face;
     face.boundingBox =
         normalizedBox(cv::Rect2d(box.left, box.top, box.width, box.height), rgb.size());
     face.confidence = box.score;
-    face.landmarks = FaceLandmarks{pointsInFaceBox(lips, crop, FaceMesh::kInputSide, box)};
+    face.landmarks =
+        FaceLandmarks{pointsInFaceBox(lips, found.crop, FaceMesh::kInputSide, box)};
     faces.push_back(std::move(face));
   }
   return faces;

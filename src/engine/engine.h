@@ -36,6 +36,14 @@ class Engine {
   // The faces of an RGB picture with their inner lips, best first: what the
   // detectors find and the face mesh confirms, one for each face.
   Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
+  // What faces() builds its observations from: each face's merged detector
+  // box, the crop its mesh was drawn on, and that mesh.
+  struct LocatedFace {
+    ScoredBox box;
+    FaceCrop crop;
+    FaceMesh::Result mesh;
+  };
+  Expected<std::vector<LocatedFace>> locateFaces(const cv::Mat& rgb);
   // The lines of text of an RGB picture at least `minimumHeight` of its height
   // high, in reading order, each with one candidate. Lines in Latin script
   // are read a second time for their accents. A line that is where it was at

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -12,6 +16,7 @@
 #include "engine/engine_frame.h"
 #include "support/built_models.h"
 #include "support/picture_from_image.h"
+#include "support/tool_runner.h"
 
 namespace trimbay {
 namespace {
@@ -44,7 +49,6 @@ class EngineTest : public testing::Test {
 
 Engine* EngineTest::engine = nullptr;
 
-const char kClosedMouth[] = "/usr/share/doc/opencv-doc/opencv4/html/230501201_1.jpg";
 
 TEST(OnnxRuntime, RunsTheFaceModel) {
   // A wrong declaration of the C API fails here, loudly.
@@ -110,42 +114,36 @@ TEST_F(EngineTest, NoFaceOnAFlatOrEmptyPicture) {
   EXPECT_FALSE(empty.texts(0.012f));
 }
 
-TEST_F(EngineTest, InnerLipsOpenWhenTheMouthIsOpened) {
-  cv::Mat frame = test::letterboxed(cv::imread(kClosedMouth), 640, 360);
-  ASSERT_FALSE(frame.empty());
-  std::vector<FaceObservation> closed = observe(frame);
-  ASSERT_EQ(1u, closed.size());
-  const NormalizedRect box = closed[0].boundingBox;
-  ASSERT_TRUE(closed[0].landmarks && closed[0].landmarks->innerLips);
-  ASSERT_EQ(20u, closed[0].landmarks->innerLips->size());
-
-  // Open the mouth: split the face at the lips and move the lower part down,
-  // filling the gap with the dark of an open mouth.
-  double lipsY = 0;
-  for (const NormalizedPoint& p : *closed[0].landmarks->innerLips) lipsY += p.y / 20;
-  const int boxLeft = static_cast<int>(box.x * frame.cols);
-  const int boxWidth = static_cast<int>(box.width * frame.cols);
-  const int boxTop = static_cast<int>((1 - box.maxY()) * frame.rows);
-  const int boxHeight = static_cast<int>(box.height * frame.rows);
-  const int splitRow = boxTop + static_cast<int>((1 - lipsY) * boxHeight);
-  const int gap = boxHeight / 8;
-  const int mouthLeft = boxLeft + boxWidth / 3;
-  const int mouthWidth = boxWidth / 3;
-  cv::Mat opened = frame.clone();
-  const cv::Range columns(boxLeft, boxLeft + boxWidth);
-  frame(cv::Range(splitRow, frame.rows - gap), columns)
-      .copyTo(opened(cv::Range(splitRow + gap, frame.rows), columns));
-  for (int r = splitRow; r < splitRow + gap; ++r) {
-    frame(cv::Range(splitRow - 1, splitRow), columns).copyTo(opened(cv::Range(r, r + 1), columns));
+TEST(Engine, OpenMouthsMeasureWiderThanClosedOnes) {
+  // Megamind's faces at sampled frames, labelled by eye: mouths wide open in
+  // speech, and closed ones.
+  const double opened[] = {0.25, 3.754, 4.463};
+  const double closed[] = {1.585, 10.219, 10.719};
+  test::ToolRun run =
+      test::runTool({"faces", "/usr/share/doc/opencv-doc/examples/data/Megamind.avi"});
+  ASSERT_EQ(0, run.status) << run.err;
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  auto faceAt = [&](double t) {
+    for (const nlohmann::json& frame : report["frames"]) {
+      if (std::abs(frame["t"].get<double>() - t) < 0.0005 && frame["faces"].size() == 1) {
+        return std::pair{frame["faces"][0]["mouth"].get<double>(),
+                         frame["faces"][0]["lip"].get<double>()};
+      }
+    }
+    ADD_FAILURE() << "no single face at " << t;
+    return std::pair{0.0, 0.0};
+  };
+  double leastOpen = 2, leastOpenLip = 0.5, mostClosed = 0, mostClosedLip = 0;
+  for (double t : opened) {
+    leastOpen = std::min(leastOpen, faceAt(t).first);
+    leastOpenLip = std::min(leastOpenLip, faceAt(t).second);
   }
-  opened(cv::Rect(mouthLeft, splitRow, mouthWidth, gap)).setTo(cv::Scalar(30, 30, 60));
-
-  std::vector<FaceObservation> open = observe(opened);
-  ASSERT_EQ(1u, open.size());
-  Face before = faceRecord(test::pictureFromImage(frame), closed[0]);
-  Face after = faceRecord(test::pictureFromImage(opened), open[0]);
-  EXPECT_GT(after.lip, before.lip + 0.03) << before.lip << " → " << after.lip;
-  EXPECT_GT(after.mouth, before.mouth + 0.1) << before.mouth << " → " << after.mouth;
+  for (double t : closed) {
+    mostClosed = std::max(mostClosed, faceAt(t).first);
+    mostClosedLip = std::max(mostClosedLip, faceAt(t).second);
+  }
+  EXPECT_GT(leastOpen, mostClosed + 0.15);
+  EXPECT_GT(leastOpenLip, mostClosedLip + 0.03);
 }
 
 }  // namespace
