@@ -1,6 +1,7 @@
 #include "engine/face_detector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <opencv2/imgproc.hpp>
@@ -49,17 +50,25 @@ Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(onnx::Session& ses
                                                               const Tile& square) {
   const cv::Rect inside =
       cv::Rect(square.x, square.y, square.side, square.side) & cv::Rect(0, 0, rgb.cols, rgb.rows);
-  cv::Mat region = rgb(inside);
-  if (inside.width != square.side || inside.height != square.side) {
-    cv::copyMakeBorder(region, padded_, inside.y - square.y,
-                       square.y + square.side - inside.y - inside.height, inside.x - square.x,
-                       square.x + square.side - inside.x - inside.width, cv::BORDER_CONSTANT,
-                       cv::Scalar::all(0));
-    region = padded_;
-  }
   // Bilinear, as the models were trained; area averaging lifts borderline
-  // non-faces (a cat's face) over the threshold.
-  cv::resize(region, resized_, cv::Size(inputSide, inputSide), 0, 0, cv::INTER_LINEAR);
+  // non-faces (a cat's face) over the threshold. A square reaching past the
+  // picture is black there: only the picture's part is scaled, into its place.
+  if (inside.width == square.side && inside.height == square.side) {
+    cv::resize(rgb(inside), resized_, cv::Size(inputSide, inputSide), 0, 0, cv::INTER_LINEAR);
+  } else {
+    const double scale = static_cast<double>(inputSide) / square.side;
+    const cv::Rect place(static_cast<int>(std::lround((inside.x - square.x) * scale)),
+                         static_cast<int>(std::lround((inside.y - square.y) * scale)),
+                         std::max(1, static_cast<int>(std::lround(inside.width * scale))),
+                         std::max(1, static_cast<int>(std::lround(inside.height * scale))));
+    resized_.create(inputSide, inputSide, CV_8UC3);
+    resized_.setTo(cv::Scalar::all(0));
+    const cv::Rect within = place & cv::Rect(0, 0, inputSide, inputSide);
+    cv::Mat scaled;
+    cv::resize(rgb(inside), scaled, place.size(), 0, 0, cv::INTER_LINEAR);
+    scaled(cv::Rect(within.x - place.x, within.y - place.y, within.width, within.height))
+        .copyTo(resized_(within));
+  }
   // NHWC, RGB, scaled to [−1, 1].
   resized_.convertTo(input_, CV_32FC3, 1.0 / 127.5, -1.0);
 

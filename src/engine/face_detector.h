@@ -39,7 +39,6 @@ class FaceDetector {
 
   onnx::Session back_;
   onnx::Session front_;
-  cv::Mat padded_;
   cv::Mat resized_;
   cv::Mat input_;
 };
