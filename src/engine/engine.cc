@@ -95,9 +95,12 @@ Expected<std::vector<Engine::LocatedFace>> Engine::locateFaces(const cv::Mat& rg
   std::vector<LocatedFace> faces;
   std::vector<ScoredBox> meshBounds;  // of the faces kept, in picture pixels
   for (const ScoredBox& box : *boxes) {
-    // The first mesh is placed by the detector's box and eyes; it places the
-    // second, which fits the face far better when the box sits off the face
-    // or the head leans.
+    // The first mesh is placed by the detector's box and eyes, with room
+    // around the face: it tells whether there is a face at all (not a cat, a
+    // headlight, a cup). It places the second, a tighter crop that fits the
+    // face far better when the box sits off the face or the head leans, and
+    // gives truer lips; on a small face that crop is too blurred for the
+    // presence score, so only the first one's counts.
     FaceCrop crop = faceCrop(box);
     Expected<FaceMesh::Result> mesh = faceMesh_.run(rgb, crop);
     if (!mesh) return mesh.failure();
@@ -105,8 +108,6 @@ Expected<std::vector<Engine::LocatedFace>> Engine::locateFaces(const cv::Mat& rg
     crop = placedByMesh(mesh->points, crop);
     mesh = faceMesh_.run(rgb, crop);
     if (!mesh) return mesh.failure();
-    // Not a face: a cat, a headlight, a cup.
-    if (!(mesh->presence >= kMinFacePresence)) continue;
     // A second box on a face already kept: its mesh lies on the same face.
     const ScoredBox bounds = meshBox(mesh->points, crop);
     const bool seen = std::any_of(meshBounds.begin(), meshBounds.end(), [&](const ScoredBox& b) {
