@@ -49,7 +49,6 @@ class EngineTest : public testing::Test {
 
 Engine* EngineTest::engine = nullptr;
 
-
 TEST(OnnxRuntime, RunsTheFaceModel) {
   // A wrong declaration of the C API fails here, loudly.
   Expected<std::shared_ptr<onnx::Runtime>> runtime =
@@ -123,14 +122,17 @@ TEST(Engine, OpenMouthsMeasureWiderThanClosedOnes) {
       test::runTool({"faces", "/usr/share/doc/opencv-doc/examples/data/Megamind.avi"});
   ASSERT_EQ(0, run.status) << run.err;
   const nlohmann::json report = nlohmann::json::parse(run.out);
+  // The largest face of the frame at `t`: a blurred diner sits behind one.
   auto faceAt = [&](double t) {
     for (const nlohmann::json& frame : report["frames"]) {
-      if (std::abs(frame["t"].get<double>() - t) < 0.0005 && frame["faces"].size() == 1) {
-        return std::pair{frame["faces"][0]["mouth"].get<double>(),
-                         frame["faces"][0]["lip"].get<double>()};
+      if (std::abs(frame["t"].get<double>() - t) >= 0.0005 || frame["faces"].empty()) continue;
+      const nlohmann::json* largest = &frame["faces"][0];
+      for (const nlohmann::json& face : frame["faces"]) {
+        if (face["w"].get<double>() > (*largest)["w"].get<double>()) largest = &face;
       }
+      return std::pair{(*largest)["mouth"].get<double>(), (*largest)["lip"].get<double>()};
     }
-    ADD_FAILURE() << "no single face at " << t;
+    ADD_FAILURE() << "no face at " << t;
     return std::pair{0.0, 0.0};
   };
   double leastOpen = 2, leastOpenLip = 0.5, mostClosed = 0, mostClosedLip = 0;
