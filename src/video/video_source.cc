@@ -50,6 +50,9 @@ struct VideoSource::State {
   bool lastPacketDamaged = false;
   // The latest decoding time read of the track, in its time base.
   std::int64_t lastDecodingTime = AV_NOPTS_VALUE;
+  // The time of the last picture decoded, in the track's time base, given or
+  // counted on from the one before.
+  std::int64_t lastPictureTime = AV_NOPTS_VALUE;
   // Every picture the decoder gave, those before the range included.
   std::atomic<std::int64_t> picturesDecoded{0};
   bool finished = false;  // no more frames will be handed out
@@ -90,6 +93,11 @@ struct VideoSource::State {
   bool indexListsMissingPictures();
   // How long `frame` is shown, in seconds.
   double showingTime(const AVFrame& frame) const;
+  // The time of a picture that carries none (raw H.264 and HEVC streams from
+  // cameras carry no timestamps): one frame after the last picture at the
+  // track's nominal rate, or the track's start for the first. Nothing when
+  // the track states no rate either.
+  std::optional<std::int64_t> countedTime() const;
   // The next picture of the range, decoded and converted; nothing at the end.
   std::optional<DecodedFrame> decodeNext();
 
@@ -168,6 +176,15 @@ Expected<void> VideoSource::beginDecoding(double start, double end, double decod
   s.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   rc = avcodec_open2(s.decoder.get(), codec, nullptr);
   if (rc < 0) return cannotDecode(av::errorText(rc));
+
+  // A raw stream's pictures are timed by its frame rate alone.
+  const AVRational rate = s.stream().avg_frame_rate.num > 0 && s.stream().avg_frame_rate.den > 0
+                              ? s.stream().avg_frame_rate
+                              : s.stream().r_frame_rate;
+  if ((s.track.input->iformat->flags & AVFMT_NOTIMESTAMPS) != 0 &&
+      (rate.num <= 0 || rate.den <= 0)) {
+    return cannotDecode("its pictures carry no time and it states no frame rate");
+  }
 
   s.scaler.emplace(static_cast<int>(std::max<std::int64_t>(size->width, 2)),
                    static_cast<int>(std::max<std::int64_t>(size->height, 2)));
@@ -284,6 +301,19 @@ double VideoSource::State::showingTime(const AVFrame& frame) const {
   return track.frameRate > 0 ? 1.0 / static_cast<double>(track.frameRate) : 0;
 }
 
+std::optional<std::int64_t> VideoSource::State::countedTime() const {
+  if (lastPictureTime == AV_NOPTS_VALUE) {
+    return stream().start_time != AV_NOPTS_VALUE ? stream().start_time : timelineStart;
+  }
+  AVRational rate = stream().avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = stream().r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return std::nullopt;
+  const std::int64_t step = av_rescale_q(1, av_inv_q(rate), stream().time_base);
+  std::int64_t next = 0;
+  if (step <= 0 || __builtin_add_overflow(lastPictureTime, step, &next)) return std::nullopt;
+  return next;
+}
+
 bool VideoSource::State::landedLate(std::optional<std::int64_t> timestamp) {
   if (!verifyingSeek) return false;
   verifyingSeek = false;
@@ -303,6 +333,7 @@ bool VideoSource::State::landedLate(std::optional<std::int64_t> timestamp) {
   flushed = false;
   lastPacketDamaged = false;
   lastDecodingTime = AV_NOPTS_VALUE;
+  lastPictureTime = AV_NOPTS_VALUE;
   // Back at the start, the file is read from its first byte where the
   // container allows: a time search may again land past the first keyframe.
   int rc = seekTarget > first ? -1 : av_seek_frame(track.input.get(), -1, 0, AVSEEK_FLAG_BYTE);
@@ -345,11 +376,20 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
 
     ++s.picturesDecoded;
     std::int64_t timestamp = s.decoded->best_effort_timestamp;
-    if (timestamp != AV_NOPTS_VALUE && s.landedLate(timestamp)) {
+    if (timestamp == AV_NOPTS_VALUE) {
+      std::optional<std::int64_t> counted = s.countedTime();
+      if (!counted) {
+        s.fail("its pictures carry no time");
+        break;
+      }
+      timestamp = *counted;
+    }
+    s.lastPictureTime = timestamp;
+    if (s.landedLate(timestamp)) {
       av_frame_unref(s.decoded.get());
       continue;
     }
-    State::Place place = timestamp == AV_NOPTS_VALUE ? State::Place::before : s.place(timestamp);
+    State::Place place = s.place(timestamp);
     if (place == State::Place::after) {
       // Pictures come in presentation order: the range is complete.
       av_frame_unref(s.decoded.get());

@@ -120,6 +120,40 @@ TEST(Tool, RecordingsThatStateNoDuration) {
                 "--end must be after --start\n");
 }
 
+TEST(Tool, RawStreamsGetTheirTimesFromTheFrameRate) {
+  // A raw stream's pictures carry no time: each is one frame after the last
+  // at the stream's rate, so the report is the container copy's.
+  struct Case {
+    const char* raw;
+    std::string copy;
+  };
+  const Case cases[] = {{"cuts.h264", clip("cuts.mp4")},
+                        {"cuts.hevc", clip("cuts-hevc.mp4")},
+                        {"sample.h264", std::string(TRIMBAY_SOURCE_DIR) + "/samples/sample.mp4"}};
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::string>> ranges{{}};
+    if (c.raw == cases[0].raw) ranges.push_back({"--end", "4"});
+    for (const std::vector<std::string>& options : ranges) {
+      SCOPED_TRACE(c.raw + testing::PrintToString(options));
+      std::vector<std::string> raw{"faces", clip(c.raw)}, copy{"faces", c.copy};
+      raw.insert(raw.end(), options.begin(), options.end());
+      copy.insert(copy.end(), options.begin(), options.end());
+      ToolRun fromRaw = runTool(raw);
+      ToolRun fromCopy = runTool(copy);
+      expectReport(fromRaw);
+      expectReport(fromCopy);
+      ASSERT_FALSE(test::sampledTimes(fromRaw.out).empty());
+      // The raw stream states no duration: it lasts to its last picture's end.
+      EXPECT_NEAR(test::topNumber(fromCopy.out, "duration"),
+                  test::topNumber(fromRaw.out, "duration"), 0.001);
+      const auto framesAndCuts = [](const std::string& report) {
+        return report.substr(report.find("\"frames\""));
+      };
+      EXPECT_EQ(framesAndCuts(fromCopy.out), framesAndCuts(fromRaw.out));
+    }
+  }
+}
+
 TEST(Tool, WrongInvocations) {
   const std::string usage = "usage: trimbay-vision faces <video> --start <s> --end <s> [--fps 6]\n";
   const std::string range = "--end must be after --start\n";
