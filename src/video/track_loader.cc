@@ -11,16 +11,28 @@ namespace trimbay {
 
 namespace {
 
-int firstVideoStream(const AVFormatContext& input) {
+// The film among the file's video tracks. Cover art (an attached picture)
+// and a poster (a track of one picture) are no film; of the rest, a track
+// marked default is the film, else the first. A file whose only video is a
+// poster is read as it is.
+int chooseVideoStream(const AVFormatContext& input) {
+  int firstVideo = -1, firstFilm = -1, defaultFilm = -1;
   for (unsigned i = 0; i < input.nb_streams; ++i) {
     const AVStream& stream = *input.streams[i];
-    // A cover image is stored as a video stream but is no video track.
-    if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-        (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
-      return static_cast<int>(i);
+    if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+        (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
+      continue;
+    }
+    const int index = static_cast<int>(i);
+    if (firstVideo < 0) firstVideo = index;
+    if (stream.nb_frames == 1) continue;
+    if (firstFilm < 0) firstFilm = index;
+    if (defaultFilm < 0 && (stream.disposition & AV_DISPOSITION_DEFAULT) != 0) {
+      defaultFilm = index;
     }
   }
-  return -1;
+  if (defaultFilm >= 0) return defaultFilm;
+  return firstFilm >= 0 ? firstFilm : firstVideo;
 }
 
 float nominalFrameRate(const AVStream& stream) {
@@ -35,7 +47,7 @@ void loadTrack(const std::function<IoPtr()>& openIo, LoadedTrack& track) {
   if (!io) return;
   av::InputPtr input = openDemuxer(io.get(), "");
   if (!input || avformat_find_stream_info(input.get(), nullptr) < 0) return;
-  int index = firstVideoStream(*input);
+  int index = chooseVideoStream(*input);
   if (index < 0) return;
   const AVStream& stream = *input->streams[index];
   track.streamIndex = index;

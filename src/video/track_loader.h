@@ -1,4 +1,5 @@
-// Loading a file's first video track and its properties.
+// Loading a file's video track (the film among its video tracks) and its
+// properties.
 #pragma once
 
 #include <string>

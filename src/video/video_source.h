@@ -1,4 +1,4 @@
-// The video source: opens a file, loads its first video track's properties on a
+// The video source: opens a file, loads its video track's properties on a
 // background task, and decodes one time range of it into NV12 pictures at a
 // reduced size, one picture at a time.
 #pragma once
@@ -30,7 +30,9 @@ class VideoSource final : public FrameSource {
   VideoSource(const VideoSource&) = delete;
   VideoSource& operator=(const VideoSource&) = delete;
 
-  // Opens `path` (an absolute file path) and loads the first video track, its
+  // Opens `path` (an absolute file path) and loads the video track (cover art
+  // and one-picture posters are passed over, a track marked default is
+  // preferred, else the first), its
   // natural size, its nominal frame rate and the file's duration. A property
   // that cannot be loaded stays 0. Fails with "no video track in <path>" when
   // there is no video track or its width is not above 0.

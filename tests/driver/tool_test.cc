@@ -154,6 +154,21 @@ TEST(Tool, RawStreamsGetTheirTimesFromTheFrameRate) {
   }
 }
 
+TEST(Tool, TheFilmIsReadNotThePosterBeforeIt) {
+  // Each file's report against the film's alone in the same container
+  // (Matroska keeps times in milliseconds, so its samples fall elsewhere).
+  const std::pair<const char*, const char*> pairs[] = {
+      {"poster.mp4", "cuts.mp4"}, {"thumbnail.mkv", "cuts.mkv"}, {"poster.mkv", "cuts.mkv"}};
+  for (const auto& [name, film] : pairs) {
+    SCOPED_TRACE(name);
+    ToolRun run = runTool({"faces", clip(name)});
+    ToolRun alone = runTool({"faces", clip(film)});
+    expectReport(run);
+    expectReport(alone);
+    EXPECT_EQ(alone.out, run.out);
+  }
+}
+
 TEST(Tool, WrongInvocations) {
   const std::string usage = "usage: trimbay-vision faces <video> --start <s> --end <s> [--fps 6]\n";
   const std::string range = "--end must be after --start\n";

@@ -49,6 +49,10 @@ TEST(VideoSource, LoadsTrackProperties) {
       {"grey25.mp4", 320, 240, 25, 2},
       {"hd.mp4", 1920, 1080, 30, 1},
       {"ntsc.mp4", 640, 360, static_cast<float>(30000.0 / 1001.0), 6.006},
+      // The film, not the poster or the thumbnail track before it.
+      {"poster.mp4", 640, 360, 30, 5.034},
+      {"poster.mkv", 640, 360, 30, 5.034},
+      {"thumbnail.mkv", 640, 360, 30, 5.034},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
