@@ -8,6 +8,7 @@
 
 #include "driver/analysis_lanes.h"
 #include "driver/frame_loop.h"
+#include "driver/message_line.h"
 #include "driver/messages.h"
 #include "driver/progress_line.h"
 #include "driver/run_parameters.h"
@@ -23,7 +24,9 @@ int fail(Output& output, std::string_view message) {
   return 1;
 }
 
-int fail(Output& output, const Failure& failure) { return fail(output, failure.message + "\n"); }
+int fail(Output& output, const Failure& failure) {
+  return fail(output, oneLine(failure.message) + "\n");
+}
 
 // Truncated toward zero; 0 for a size that does not fit.
 std::int64_t wholePixels(double size) {
@@ -73,7 +76,7 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
 
   if (std::optional<ReadFailure> failure = source.readFailure()) {
     std::string message(messages::kDecodeFailed);
-    message += failure->description.value_or(std::string(messages::kUnknownError));
+    message += oneLine(failure->description.value_or(std::string(messages::kUnknownError)));
     message += '\n';
     return fail(output, message);
   }

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "driver/message_line.h"
 #include "driver/output.h"
 
 namespace trimbay {
 
 inline int commandFailure(const std::string& message) {
-  writeAll(2, message + "\n");
+  writeAll(2, oneLine(message) + "\n");
   return 1;
 }
 

@@ -1,6 +1,9 @@
 // The tool as its users run it: the built binary on clips made by the fixture.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <algorithm>
+#include <filesystem>
 
 #include <cmath>
 
@@ -254,6 +257,22 @@ TEST(Tool, PathsWithSpacesNonAsciiAndRelativeParts) {
   expectReport(relative);
   ToolRun missing = runTool({"faces", "odd path ü/none.mp4"}, TRIMBAY_CLIP_DIR);
   expectMessage(missing, "no video track in " + clip("odd path ü/none.mp4") + "\n");
+}
+
+TEST(Tool, LineBreaksInAPathAreEscapedInTheMessage) {
+  // The message stays one line; a file whose name holds them is still read.
+  expectMessage(runTool({"faces", clip("none\nsecond\rline.mp4")}),
+                "no video track in " + clip("none\\nsecond\\rline.mp4") + "\n");
+  const std::string named = clip("line\nbreak.mp4");
+  std::filesystem::copy_file(clip("grey25.mp4"), named,
+                             std::filesystem::copy_options::overwrite_existing);
+  expectReport(runTool({"faces", named}));
+  std::filesystem::remove(named);
+  ToolRun sheet = test::runProgram(TRIMBAY_SHEET_PATH,
+                                   {clip("grey25.mp4"), clip("a\nb.json"), clip("out.png")});
+  EXPECT_EQ(1, sheet.status);
+  EXPECT_EQ(1, std::count(sheet.err.begin(), sheet.err.end(), '\n')) << sheet.err;
+  EXPECT_NE(std::string::npos, sheet.err.find("a\\nb.json")) << sheet.err;
 }
 
 TEST(Tool, FullHdClipReportsItsNaturalSize) {
