@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
                             [&](double a) { return std::abs(a - t) < 0.001; })) {
       continue;
     }
-    Expected<cv::Mat> rgb = uprightRgb(frame->picture, frame->rotation);
+    Expected<cv::Mat> rgb = uprightRgb(frame->picture, frame->rotation, frame->pixelAspect);
     if (!rgb) continue;
     Expected<std::vector<Engine::LocatedFace>> faces = engine->locateFaces(*rgb);
     Expected<std::vector<FaceObservation>> observed = engine->faces(*rgb);

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     nextSample = t + 1 / fps;
     // The face step's time includes the picture's conversion to RGB, which
     // the text step of the same frame then shares.
-    EngineFrame engineFrame(*engine, frame->picture, frame->rotation);
+    EngineFrame engineFrame(*engine, frame->picture, frame->rotation, frame->pixelAspect);
     auto begin = Clock::now();
     const double cpuBegin = cpuMillis();
     faces += measureFaces(frame->picture, engineFrame).size();

@@ -72,12 +72,14 @@ class FrameVision {
 class Vision {
  public:
   virtual ~Vision() = default;
-  // The engine for one frame's picture, which it sees turned upright by
-  // `rotation`; every box comes back on the stored picture. A failure here
-  // is a fault of the installation (a model that cannot be read), and ends
-  // the run.
+  // The engine for one frame's picture, which it sees as it is displayed:
+  // its pixels `pixelAspect` times as wide as they are high, then turned
+  // upright by `rotation`. Every box comes back on the stored picture. A
+  // failure here is a fault of the installation (a model that cannot be
+  // read), and ends the run.
   virtual Expected<std::unique_ptr<FrameVision>> frame(const Picture& picture,
-                                                       DisplayRotation rotation) = 0;
+                                                       DisplayRotation rotation,
+                                                       double pixelAspect) = 0;
 };
 
 }  // namespace trimbay

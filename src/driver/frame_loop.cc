@@ -31,7 +31,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
 
     // A fault of the installation ends the run: no frame can be measured.
     Expected<std::unique_ptr<FrameVision>> frameVision =
-        vision.frame(frame->picture, frame->rotation);
+        vision.frame(frame->picture, frame->rotation, frame->pixelAspect);
     if (!frameVision) return frameVision.failure();
     const bool readText = textEvery > 0 && nextText <= t + kDueTolerance;
     if (readText) nextText = t + textEvery;

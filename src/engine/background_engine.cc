@@ -23,11 +23,12 @@ BackgroundEngine::~BackgroundEngine() {
 }
 
 Expected<std::unique_ptr<FrameVision>> BackgroundEngine::frame(const Picture& picture,
-                                                               DisplayRotation rotation) {
+                                                               DisplayRotation rotation,
+                                                               double pixelAspect) {
   if (!engine_) engine_.emplace(loading_.get());
   if (!*engine_) return engine_->failure();
   return std::unique_ptr<FrameVision>(
-      std::make_unique<EngineFrame>(engine_->value(), picture, rotation));
+      std::make_unique<EngineFrame>(engine_->value(), picture, rotation, pixelAspect));
 }
 
 }  // namespace trimbay

@@ -25,8 +25,8 @@ class BackgroundEngine final : public Vision {
 
   // Waits for the engine; a failure to load it is a fault of the
   // installation.
-  Expected<std::unique_ptr<FrameVision>> frame(const Picture& picture,
-                                               DisplayRotation rotation) override;
+  Expected<std::unique_ptr<FrameVision>> frame(const Picture& picture, DisplayRotation rotation,
+                                               double pixelAspect) override;
 
  private:
   std::future<Expected<Engine>> loading_;

@@ -134,8 +134,7 @@ Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
     face.boundingBox =
         normalizedBox(cv::Rect2d(box.left, box.top, box.width, box.height), rgb.size());
     face.confidence = box.score;
-    face.landmarks =
-        FaceLandmarks{pointsInFaceBox(lips, found.crop, FaceMesh::kInputSide, box)};
+    face.landmarks = FaceLandmarks{pointsInFaceBox(lips, found.crop, FaceMesh::kInputSide, box)};
     faces.push_back(std::move(face));
   }
   return faces;

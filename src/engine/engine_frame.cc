@@ -5,7 +5,8 @@
 namespace trimbay {
 
 const Expected<cv::Mat>& EngineFrame::rgb() {
-  std::call_once(converted_, [this] { rgb_.emplace(uprightRgb(picture_, rotation_)); });
+  std::call_once(converted_,
+                 [this] { rgb_.emplace(uprightRgb(picture_, rotation_, pixelAspect_)); });
   return *rgb_;
 }
 

@@ -15,8 +15,11 @@ namespace trimbay {
 
 class EngineFrame final : public FrameVision {
  public:
-  EngineFrame(Engine& engine, Picture picture, DisplayRotation rotation)
-      : engine_(engine), picture_(std::move(picture)), rotation_(rotation) {}
+  EngineFrame(Engine& engine, Picture picture, DisplayRotation rotation, double pixelAspect = 1)
+      : engine_(engine),
+        picture_(std::move(picture)),
+        rotation_(rotation),
+        pixelAspect_(pixelAspect) {}
 
   Expected<std::vector<FaceObservation>> faces() override;
   Expected<std::vector<TextObservation>> texts(float minimumHeight) override;
@@ -27,6 +30,7 @@ class EngineFrame final : public FrameVision {
   Engine& engine_;
   Picture picture_;
   DisplayRotation rotation_;
+  double pixelAspect_;
   std::once_flag converted_;
   std::optional<Expected<cv::Mat>> rgb_;
 };

@@ -1,12 +1,14 @@
 #include "engine/rgb_picture.h"
 
+#include <cmath>
+
 #include <opencv2/imgproc.hpp>
 
 #include "engine/opencv_errors.h"
 
 namespace trimbay {
 
-Expected<cv::Mat> uprightRgb(const Picture& picture, DisplayRotation rotation) {
+Expected<cv::Mat> uprightRgb(const Picture& picture, DisplayRotation rotation, double pixelAspect) {
   const PlaneView& luma = picture.lumaView();
   const PlaneView& chroma = picture.chromaView();
   if (luma.base == nullptr || chroma.base == nullptr) return Failure{"picture has no pixels"};
@@ -20,6 +22,17 @@ Expected<cv::Mat> uprightRgb(const Picture& picture, DisplayRotation rotation) {
                      static_cast<std::size_t>(chroma.bytesPerRow));
     cv::Mat rgb;
     cv::cvtColorTwoPlane(y, uv, rgb, cv::COLOR_YUV2RGB_NV12);
+    // Anamorphic video: pixels shown wider (or taller) than they are stored.
+    // Within a tenth of a percent they count as square.
+    if (std::isfinite(pixelAspect) && pixelAspect > 0 && std::abs(pixelAspect - 1) > 0.001 &&
+        pixelAspect < 10 && pixelAspect > 0.1) {
+      const cv::Size shown =
+          pixelAspect > 1 ? cv::Size(static_cast<int>(std::lround(width * pixelAspect)), height)
+                          : cv::Size(width, static_cast<int>(std::lround(height / pixelAspect)));
+      cv::Mat stretched;
+      cv::resize(rgb, stretched, shown, 0, 0, cv::INTER_LINEAR);
+      rgb = stretched;
+    }
     if (rotation == DisplayRotation::upright) return rgb;
     // The small decoded picture is turned, after conversion: a few hundred
     // microseconds at 640 × 360.

@@ -10,8 +10,11 @@
 namespace trimbay {
 
 // The picture's planes as one RGB image (BT.601, video range), cropped to even
-// dimensions and turned upright by `rotation`. Fails for a picture with no
-// memory behind it.
-Expected<cv::Mat> uprightRgb(const Picture& picture, DisplayRotation rotation);
+// dimensions, stretched to its display aspect (pixels `pixelAspect` times as
+// wide as high: the wider side is scaled up) and turned upright by
+// `rotation`. Normalised positions are the same on it as on the stored
+// picture, but for the turn. Fails for a picture with no memory behind it.
+Expected<cv::Mat> uprightRgb(const Picture& picture, DisplayRotation rotation,
+                             double pixelAspect = 1);
 
 }  // namespace trimbay

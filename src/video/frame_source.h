@@ -17,6 +17,9 @@ struct DecodedFrame {
   double duration = 0;
   // How the stored picture is turned for display.
   DisplayRotation rotation = DisplayRotation::upright;
+  // How wide one stored pixel is shown, over how high: 64/45 for a PAL DVD's
+  // 16:9 picture, 4/3 for HDV, 1 for square pixels.
+  double pixelAspect = 1;
 };
 
 // How reading ended when it did not end well. The description is the

@@ -401,13 +401,19 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
       continue;
     }
     const double duration = s.showingTime(*s.decoded);
+    // The container's word on the pixels' shape, else the stream's.
+    const AVRational shape = av_guess_sample_aspect_ratio(
+        s.track.input.get(), s.track.input->streams[s.track.streamIndex], s.decoded.get());
+    const double pixelAspect =
+        shape.num > 0 && shape.den > 0 ? static_cast<double>(shape.num) / shape.den : 1;
     std::optional<Picture> picture = s.scaler->scale(*s.decoded);
     av_frame_unref(s.decoded.get());
     if (!picture) {
       s.fail("cannot convert picture");
       break;
     }
-    return DecodedFrame{std::move(*picture), s.seconds(timestamp), duration, s.track.rotation};
+    return DecodedFrame{std::move(*picture), s.seconds(timestamp), duration, s.track.rotation,
+                        pixelAspect};
   }
   return std::nullopt;
 }

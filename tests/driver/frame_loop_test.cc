@@ -33,7 +33,8 @@ class RecordingVision final : public Vision {
 
   explicit RecordingVision(bool succeed = true) : succeed_(succeed) {}
 
-  Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation rotation) override {
+  Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation rotation,
+                                               double) override {
     std::lock_guard<std::mutex> lock(mutex);
     ++log.framesMade;
     log.rotations.push_back(rotation);
@@ -264,7 +265,7 @@ TEST(FrameLoop, AnInstallationFaultEndsTheLoopWithItsMessage) {
   // An engine that cannot be loaded.
   class BrokenVision final : public Vision {
    public:
-    Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation) override {
+    Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation, double) override {
       ++asked;
       return Failure{"cannot load model shape.dat: truncated"};
     }

@@ -75,5 +75,27 @@ TEST(RotatedClips, FacesAndTextMatchTheUprightClip) {
   }
 }
 
+TEST(RotatedClips, AnamorphicPicturesAreMeasuredAtTheirDisplayAspect) {
+  // The same two faces in square pixels and as a PAL DVD stores them: the
+  // boxes, normalised, and the mouths are the same.
+  test::ToolRun square = runTool({"faces", clip("faces-square.mp4"), "--text-every", "0"});
+  test::ToolRun stored = runTool({"faces", clip("faces-anamorphic.mp4"), "--text-every", "0"});
+  ASSERT_EQ(0, square.status) << square.err;
+  ASSERT_EQ(0, stored.status) << stored.err;
+  EXPECT_EQ(720, test::topNumber(stored.out, "width"));
+  const std::vector<test::FaceText> expected = test::firstFrameFaces(square.out);
+  const std::vector<test::FaceText> got = test::firstFrameFaces(stored.out);
+  ASSERT_EQ(2u, expected.size());
+  ASSERT_EQ(expected.size(), got.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    expectNear({expected[i].x, expected[i].y, expected[i].w, expected[i].h},
+               {got[i].x, got[i].y, got[i].w, got[i].h}, 0.01);
+    EXPECT_NEAR(expected[i].mouth, got[i].mouth, 0.02);
+    EXPECT_NEAR(expected[i].lip, got[i].lip, 0.01);
+    EXPECT_NEAR(expected[i].conf, got[i].conf, 0.02);
+  }
+}
+
 }  // namespace
 }  // namespace trimbay
