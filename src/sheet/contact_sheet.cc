@@ -120,11 +120,14 @@ bool toBgr(const Picture& picture, cv::Mat& bgr) {
 }  // namespace
 
 cv::Mat drawContactSheet(const Report& report, FrameSource& source, double start,
-                         const SheetLayout& layout) {
+                         double pixelAspect, const SheetLayout& layout) {
   const int count = static_cast<int>(report.frames.size());
   const int columns = std::max(1, std::min(layout.columns, std::max(count, 1)));
-  const double aspect = report.width > 0 && report.height > 0
-                            ? static_cast<double>(report.height) / report.width
+  // Thumbnails at the display aspect: an anamorphic picture is shown wide.
+  const double shownWidth =
+      report.width * (pixelAspect > 0.1 && pixelAspect < 10 ? pixelAspect : 1);
+  const double aspect = shownWidth > 0 && report.height > 0
+                            ? static_cast<double>(report.height) / shownWidth
                             : 9.0 / 16;
   const int cellWidth = layout.thumbnailWidth;
   const int cellHeight = std::clamp(static_cast<int>(cellWidth * aspect), 16, 4 * cellWidth);
@@ -176,7 +179,7 @@ int runSheet(int argc, char** argv) {
   }
   cv::Mat sheet;
   try {
-    sheet = drawContactSheet(*report, source, from);
+    sheet = drawContactSheet(*report, source, from, source.pixelAspect());
   } catch (const cv::Exception& error) {
     return commandFailure("cannot draw the sheet: " + std::string(error.what()));
   }

@@ -22,9 +22,10 @@ struct SheetLayout {
 
 // Draws the sheet for `report` from the frames of `source`, whose times are
 // seconds from the report's start. Frames the report does not list are passed
-// over; a listed frame the source does not deliver is drawn black.
+// over; a listed frame the source does not deliver is drawn black. Stored
+// pixels are shown `pixelAspect` times as wide as high.
 cv::Mat drawContactSheet(const Report& report, FrameSource& source, double start,
-                         const SheetLayout& layout = {});
+                         double pixelAspect = 1, const SheetLayout& layout = {});
 
 // The command: trimbay-vision-sheet <video> <report.json> <out.png> [--start s].
 int runSheet(int argc, char** argv);

@@ -56,6 +56,7 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
       {"name", settings.name},
       {"start", settings.start},
       {"rotation", static_cast<int>(settings.rotation)},
+      {"pixelAspect", settings.pixelAspect},
   };
   // A file name need not be UTF-8; what is not is shown as U+FFFD.
   const std::string viewText = view.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -99,6 +100,7 @@ int runView(int argc, char** argv) {
   settings.name = video.filename().string();
   settings.start = start.value_or(0);
   settings.rotation = source.rotation();
+  settings.pixelAspect = source.pixelAspect();
   const std::optional<std::string> html = reviewPage(*report, settings);
   if (!html) return commandFailure("not a report: " + args[1]);
 

@@ -17,6 +17,7 @@ struct ReviewPageSettings {
   std::string name;      // shown as the page's title
   double start = 0;      // where the report's times begin in the video, in seconds
   DisplayRotation rotation = DisplayRotation::upright;
+  double pixelAspect = 1;  // a stored pixel's shown width over its height
 };
 
 // The page's HTML, or nothing when the report cannot be encoded.

@@ -54,6 +54,11 @@ void loadTrack(const std::function<IoPtr()>& openIo, LoadedTrack& track) {
   track.naturalWidth = stream.codecpar->width;
   track.naturalHeight = stream.codecpar->height;
   track.frameRate = nominalFrameRate(stream);
+  const AVRational shape =
+      av_guess_sample_aspect_ratio(input.get(), input->streams[index], nullptr);
+  if (shape.num > 0 && shape.den > 0) {
+    track.pixelAspect = static_cast<double>(shape.num) / shape.den;
+  }
   if (input->duration != AV_NOPTS_VALUE) {
     track.assetDuration = static_cast<double>(input->duration) * 1.0 / AV_TIME_BASE;
   } else {

@@ -25,6 +25,8 @@ struct LoadedTrack {
   // to a pipe, live captures).
   double assetDuration = 0;
   DisplayRotation rotation = DisplayRotation::upright;
+  // How wide a stored pixel is shown over how high, as the file states it.
+  double pixelAspect = 1;
 };
 
 // Opens the input that `openIo` gives and loads the track properties one after

@@ -429,6 +429,7 @@ NaturalSize VideoSource::naturalSize() const {
 float VideoSource::frameRate() const { return state_->track.frameRate; }
 double VideoSource::assetDuration() const { return state_->track.assetDuration; }
 DisplayRotation VideoSource::rotation() const { return state_->track.rotation; }
+double VideoSource::pixelAspect() const { return state_->track.pixelAspect; }
 std::int64_t VideoSource::picturesDecoded() const { return state_->picturesDecoded; }
 
 }  // namespace trimbay

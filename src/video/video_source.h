@@ -53,6 +53,8 @@ class VideoSource final : public FrameSource {
   // Not a number when the file states no duration.
   double assetDuration() const;
   DisplayRotation rotation() const;
+  // How wide a stored pixel is shown over how high (1 for square pixels).
+  double pixelAspect() const;
   // Pictures decoded so far, those passed over before the range included.
   std::int64_t picturesDecoded() const;
 

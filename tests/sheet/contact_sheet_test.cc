@@ -7,6 +7,7 @@
 
 #include "report/report_encoding.h"
 #include "sheet/report_reader.h"
+#include "support/report_text.h"
 #include "support/tool_runner.h"
 
 namespace trimbay {
@@ -68,6 +69,24 @@ TEST(ContactSheet, SampleClipSheetHasEveryFrameAndTheChart) {
   test::ToolRun bad = test::runProgram(TRIMBAY_SHEET_PATH, {sample, sample, png});
   EXPECT_EQ(1, bad.status);
   EXPECT_EQ("not a report: " + sample + "\n", bad.err);
+}
+
+TEST(ContactSheet, AnamorphicFramesAreShownAtTheirDisplayAspect) {
+  // 720 × 576 stored, shown 16:9: thumbnails of 320 × 180, not 320 × 256.
+  const std::string video = test::clip("faces-anamorphic.mp4");
+  const std::filesystem::path folder = std::filesystem::path(TRIMBAY_CLIP_DIR) / "sheet";
+  std::filesystem::create_directories(folder);
+  test::ToolRun run = test::runTool({"faces", video, "--fps", "2", "--text-every", "0"});
+  ASSERT_EQ(0, run.status) << run.err;
+  std::ofstream(folder / "anamorphic.json") << run.out;
+  const std::string png = (folder / "anamorphic.png").string();
+  test::ToolRun sheet =
+      test::runProgram(TRIMBAY_SHEET_PATH, {video, (folder / "anamorphic.json").string(), png});
+  ASSERT_EQ(0, sheet.status) << sheet.err;
+  const cv::Mat image = cv::imread(png);
+  ASSERT_EQ(1u, test::sampledTimes(run.out).size());
+  EXPECT_EQ(320, image.cols);
+  EXPECT_EQ(180 + 180, image.rows);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ Report hostileReport() {
 
 TEST(ReviewPage, EmbedsTheReportSoNoTextCanEndTheScript) {
   const Report report = hostileReport();
-  ReviewPageSettings settings{"v%20.mp4", "</script> \xff.mp4", 2.5, DisplayRotation::clockwise90};
+  ReviewPageSettings settings{"v%20.mp4", "</script> \xff.mp4", 2.5, DisplayRotation::clockwise90,
+                              64.0 / 45};
   const std::optional<std::string> html = reviewPage(report, settings);
   ASSERT_TRUE(html);
   // Only the page's own three scripts end.
@@ -79,6 +80,7 @@ TEST(ReviewPage, EmbedsTheReportSoNoTextCanEndTheScript) {
   EXPECT_EQ("</script> \xEF\xBF\xBD.mp4", view["name"]);
   EXPECT_EQ(2.5, view["start"]);
   EXPECT_EQ(1, view["rotation"]);
+  EXPECT_EQ(64.0 / 45, view["pixelAspect"]);
   // Nothing is fetched but the video.
   for (const char* outside : {"http:", "https:", "://", "src=\"", "href="}) {
     EXPECT_EQ(std::string::npos, html->find(outside)) << outside;
