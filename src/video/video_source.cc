@@ -1,5 +1,7 @@
 #include "video/video_source.h"
 
+#include "video/display_filter.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -7,6 +9,7 @@
 
 #include "video/av_handles.h"
 #include "video/bounded_queue.h"
+#include "video/display_filter.h"
 #include "video/nv12_scaler.h"
 #include "video/time_range.h"
 #include "video/track_loader.h"
@@ -41,6 +44,8 @@ struct VideoSource::State {
   av::PacketPtr packet;
   av::FramePtr decoded;
   std::optional<Nv12Scaler> scaler;
+  int decodeWidth = 0;  // the size pictures are scaled to
+  int decodeHeight = 0;
 
   // Decoding runs ahead on a thread of its own and hands pictures over here.
   BoundedQueue<DecodedFrame> ready{kPicturesAhead};
@@ -100,6 +105,16 @@ struct VideoSource::State {
   std::optional<std::int64_t> countedTime() const;
   // The next picture of the range, decoded and converted; nothing at the end.
   std::optional<DecodedFrame> decodeNext();
+  // `picture`, at `timestamp`, as the run's frame when it lies in the range;
+  // nothing when it does not (after the range, reading ends) or cannot be
+  // converted (reading fails). Lets go of the picture.
+  std::optional<DecodedFrame> deliver(AVFrame& picture, std::int64_t timestamp);
+
+  // Deinterlacing and tone mapping, for streams that need them.
+  std::optional<DisplayFilter> filter;
+  av::FramePtr filtered;
+  bool filterChecked = false;  // the first picture has been looked at
+  bool filterFlushed = false;  // the filter has been told that pictures ended
 
   // Containers without an index (transport streams) seek by searching for a
   // time, and may land after the keyframe that the range start needs: the
@@ -186,8 +201,9 @@ Expected<void> VideoSource::beginDecoding(double start, double end, double decod
     return cannotDecode("its pictures carry no time and it states no frame rate");
   }
 
-  s.scaler.emplace(static_cast<int>(std::max<std::int64_t>(size->width, 2)),
-                   static_cast<int>(std::max<std::int64_t>(size->height, 2)));
+  s.decodeWidth = static_cast<int>(std::max<std::int64_t>(size->width, 2));
+  s.decodeHeight = static_cast<int>(std::max<std::int64_t>(size->height, 2));
+  s.scaler.emplace(s.decodeWidth, s.decodeHeight);
 
   const AVFormatContext& input = *s.track.input;
   if ((input.iformat->flags & AVFMT_TS_DISCONT) != 0) {
@@ -334,6 +350,10 @@ bool VideoSource::State::landedLate(std::optional<std::int64_t> timestamp) {
   lastPacketDamaged = false;
   lastDecodingTime = AV_NOPTS_VALUE;
   lastPictureTime = AV_NOPTS_VALUE;
+  // Pictures in the filter are from before the new place.
+  filter.reset();
+  filterChecked = false;
+  filterFlushed = false;
   // Back at the start, the file is read from its first byte where the
   // container allows: a time search may again land past the first keyframe.
   int rc = seekTarget > first ? -1 : av_seek_frame(track.input.get(), -1, 0, AVSEEK_FLAG_BYTE);
@@ -355,16 +375,33 @@ std::optional<DecodedFrame> VideoSource::nextFrame() { return state_->ready.pop(
 std::optional<DecodedFrame> VideoSource::State::decodeNext() {
   State& s = *this;
   while (!s.finished && s.decoder) {
-    int rc = avcodec_receive_frame(s.decoder.get(), s.decoded.get());
-    if (rc == AVERROR(EAGAIN)) {
-      if (s.flushed || !s.feedDecoder()) {
-        if (!s.failure && s.landedLate(std::nullopt)) continue;
-        s.finished = true;
+    // Pictures out of the display filter come first.
+    if (s.filter) {
+      Expected<bool> got = s.filter->receive(s.filtered.get());
+      if (!got) {
+        s.fail(got.failure().message);
+        break;
       }
-      continue;
+      if (*got) {
+        const std::int64_t timestamp = s.filtered->pts;
+        if (std::optional<DecodedFrame> frame = s.deliver(*s.filtered, timestamp)) return frame;
+        continue;
+      }
+      if (s.filterFlushed) {
+        s.finished = true;
+        break;
+      }
     }
-    if (rc == AVERROR_EOF) {
+    int rc = avcodec_receive_frame(s.decoder.get(), s.decoded.get());
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) {
+      if (rc == AVERROR(EAGAIN) && !s.flushed && s.feedDecoder()) continue;
       if (!s.failure && s.landedLate(std::nullopt)) continue;
+      if (s.filter && !s.failure && !s.filterFlushed) {
+        // The last pictures are still in the filter.
+        s.filterFlushed = true;
+        if (Expected<void> sent = s.filter->send(nullptr); !sent) s.fail(sent.failure().message);
+        continue;
+      }
       s.finished = true;
       break;
     }
@@ -389,33 +426,69 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
       av_frame_unref(s.decoded.get());
       continue;
     }
-    State::Place place = s.place(timestamp);
-    if (place == State::Place::after) {
-      // Pictures come in presentation order: the range is complete.
-      av_frame_unref(s.decoded.get());
-      s.finished = true;
-      break;
+    if (!s.filterChecked) {
+      // The first picture tells whether the stream needs deinterlacing or
+      // tone mapping.
+      s.filterChecked = true;
+      const AVFieldOrder order = s.stream().codecpar->field_order;
+      const bool interlaced = order != AV_FIELD_UNKNOWN && order != AV_FIELD_PROGRESSIVE;
+      if (std::optional<std::string> chain =
+              displayFilters(*s.decoded, interlaced, s.decodeWidth, s.decodeHeight)) {
+        Expected<DisplayFilter> made =
+            DisplayFilter::make(*s.decoded, s.stream().time_base, *chain);
+        if (!made) {
+          s.fail(made.failure().message);
+          break;
+        }
+        s.filter.emplace(std::move(*made));
+        s.filtered.reset(av_frame_alloc());
+        if (!s.filtered) {
+          s.fail("cannot set up the picture filter");
+          break;
+        }
+      }
     }
-    if (place == State::Place::before) {
+    if (s.filter) {
+      s.decoded->pts = timestamp;
+      Expected<void> sent = s.filter->send(s.decoded.get());
       av_frame_unref(s.decoded.get());
+      if (!sent) {
+        s.fail(sent.failure().message);
+        break;
+      }
       continue;
     }
-    const double duration = s.showingTime(*s.decoded);
-    // The container's word on the pixels' shape, else the stream's.
-    const AVRational shape = av_guess_sample_aspect_ratio(
-        s.track.input.get(), s.track.input->streams[s.track.streamIndex], s.decoded.get());
-    const double pixelAspect =
-        shape.num > 0 && shape.den > 0 ? static_cast<double>(shape.num) / shape.den : 1;
-    std::optional<Picture> picture = s.scaler->scale(*s.decoded);
-    av_frame_unref(s.decoded.get());
-    if (!picture) {
-      s.fail("cannot convert picture");
-      break;
-    }
-    return DecodedFrame{std::move(*picture), s.seconds(timestamp), duration, s.track.rotation,
-                        pixelAspect};
+    if (std::optional<DecodedFrame> frame = s.deliver(*s.decoded, timestamp)) return frame;
   }
   return std::nullopt;
+}
+
+std::optional<DecodedFrame> VideoSource::State::deliver(AVFrame& picture, std::int64_t timestamp) {
+  State::Place place = this->place(timestamp);
+  if (place == State::Place::after) {
+    // Pictures come in presentation order: the range is complete.
+    av_frame_unref(&picture);
+    finished = true;
+    return std::nullopt;
+  }
+  if (place == State::Place::before) {
+    av_frame_unref(&picture);
+    return std::nullopt;
+  }
+  const double duration = showingTime(picture);
+  // The container's word on the pixels' shape, else the stream's.
+  const AVRational shape = av_guess_sample_aspect_ratio(
+      track.input.get(), track.input->streams[track.streamIndex], &picture);
+  const double pixelAspect =
+      shape.num > 0 && shape.den > 0 ? static_cast<double>(shape.num) / shape.den : 1;
+  std::optional<Picture> scaled = scaler->scale(picture);
+  av_frame_unref(&picture);
+  if (!scaled) {
+    fail("cannot convert picture");
+    return std::nullopt;
+  }
+  return DecodedFrame{std::move(*scaled), seconds(timestamp), duration, track.rotation,
+                      pixelAspect};
 }
 
 std::optional<ReadFailure> VideoSource::readFailure() {

@@ -1,0 +1,53 @@
+// What a viewer sees of a decoded picture: interlaced pictures deinterlaced,
+// one picture per frame at the frame's own time (bwdif), and HDR pictures
+// (PQ or HLG) tone-mapped to SDR BT.709 (zscale and tonemap), before anything
+// is measured on them. Built on libavfilter, on the first picture that needs
+// it; progressive SDR pictures never go through it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavutil/frame.h>
+}
+
+#include "base/failure.h"
+
+namespace trimbay {
+
+struct FilterGraphDeleter {
+  void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
+};
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
+
+// The filters a picture needs, as a libavfilter chain; nothing when it is
+// shown as it is stored. Tone mapping works at `width` × `height`, the size
+// the pictures are decoded to.
+std::optional<std::string> displayFilters(const AVFrame& picture, bool interlacedStream,
+                                          int width, int height);
+
+class DisplayFilter {
+ public:
+  // Sets up the chain for pictures like `first`, whose times count in
+  // `timeBase`. Fails with libavfilter's text.
+  static Expected<DisplayFilter> make(const AVFrame& first, AVRational timeBase,
+                                      const std::string& filters);
+
+  // Hands a picture over (the filter takes its own reference), or nothing at
+  // the end of the pictures, so that the last one comes out.
+  Expected<void> send(AVFrame* picture);
+  // The next picture out, into `out`, its time in the time base the pictures
+  // came in; false while none is ready.
+  Expected<bool> receive(AVFrame* out);
+
+ private:
+  FilterGraphPtr graph_;
+  AVFilterContext* source_ = nullptr;  // owned by the graph
+  AVFilterContext* sink_ = nullptr;    // likewise
+  AVRational timeBase_{1, 1};          // of the pictures sent
+};
+
+}  // namespace trimbay

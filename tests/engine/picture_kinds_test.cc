@@ -1,0 +1,71 @@
+// Interlaced and HDR video are measured as a viewer sees them: the same faces,
+// text, bands and cuts as a progressive SDR copy of the same pictures.
+#include <gtest/gtest.h>
+
+#include "support/report_text.h"
+#include "support/tool_runner.h"
+
+namespace trimbay {
+namespace {
+
+using test::clip;
+using test::runTool;
+
+struct Pair {
+  const char* name;
+  const char* reference;
+  bool cutsOnly = false;  // a deinterlaced still picture is a little softer
+};
+
+// Frame by frame: the same times, the same number of faces in the same
+// places with the same mouths, the same text.
+void expectSameFindings(const std::string& expected, const std::string& got) {
+  const std::vector<double> times = test::sampledTimes(expected);
+  ASSERT_EQ(times, test::sampledTimes(got));
+  EXPECT_EQ(test::cutTimes(expected), test::cutTimes(got));
+  EXPECT_EQ(test::faceCount(expected), test::faceCount(got));
+  const std::vector<test::FaceText> a = test::firstFrameFaces(expected);
+  const std::vector<test::FaceText> b = test::firstFrameFaces(got);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_NEAR(a[i].x, b[i].x, 0.01);
+    EXPECT_NEAR(a[i].y, b[i].y, 0.01);
+    EXPECT_NEAR(a[i].mouth, b[i].mouth, 0.02);
+    EXPECT_NEAR(a[i].lip, b[i].lip, 0.01);
+    EXPECT_EQ(a[i].top, b[i].top);
+    EXPECT_EQ(a[i].bottom, b[i].bottom);
+  }
+  const auto readings = [](const std::string& report) {
+    std::vector<std::string> strings;
+    for (const auto& reading : test::textReadings(report)) {
+      for (const test::LineText& line : reading) strings.push_back(line.s);
+    }
+    return strings;
+  };
+  EXPECT_EQ(readings(expected), readings(got));
+}
+
+TEST(PictureKinds, InterlacedAndHdrVideoMatchTheirProgressiveSdrCopies) {
+  const Pair pairs[] = {
+      {"pan-interlaced.mp4", "pan-progressive.mp4"},  // 1080i, a 600 px/s pan
+      {"cuts-interlaced.mp4", "cuts.mp4", true},      // cuts stay where they were
+      {"hdr-smpte2084.mp4", "sdr.mp4"},               // PQ (HDR10)
+      {"hdr-arib-std-b67.mp4", "sdr.mp4"},            // HLG
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    test::ToolRun run = runTool({"faces", clip(pair.name)});
+    test::ToolRun reference = runTool({"faces", clip(pair.reference)});
+    ASSERT_EQ(0, run.status) << run.err;
+    ASSERT_EQ(0, reference.status) << reference.err;
+    if (pair.cutsOnly) {
+      EXPECT_EQ(test::sampledTimes(reference.out), test::sampledTimes(run.out));
+      EXPECT_EQ(test::cutTimes(reference.out), test::cutTimes(run.out));
+      continue;
+    }
+    expectSameFindings(reference.out, run.out);
+  }
+}
+
+}  // namespace
+}  // namespace trimbay
