@@ -34,6 +34,27 @@ void label(cv::Mat& image, const std::string& text, cv::Point at, const cv::Scal
   cv::putText(image, text, at, kFont, scale, colour, 1, cv::LINE_AA);
 }
 
+// Where a label of `size` goes above `box` (or inside its top when there is
+// no room above), kept within the cell and clear of the labels already
+// placed: each later one moves down a line until it is clear.
+cv::Point labelPlace(const cv::Size& cell, const cv::Size& size, const cv::Rect& box,
+                     std::vector<cv::Rect>& placed) {
+  const int lineHeight = size.height + 4;
+  int x = std::clamp(box.x, 0, std::max(0, cell.width - size.width - 2));
+  int y = box.y - 4 >= size.height ? box.y - 4 : box.y + size.height + 3;
+  for (int tries = 0; tries < 8; ++tries) {
+    const cv::Rect taken(x, y - size.height - 1, size.width + 2, size.height + 3);
+    if (std::none_of(placed.begin(), placed.end(),
+                     [&](const cv::Rect& other) { return (other & taken).area() > 0; })) {
+      break;
+    }
+    y += lineHeight;
+  }
+  y = std::clamp(y, size.height + 1, std::max(size.height + 1, cell.height - 2));
+  placed.emplace_back(x, y - size.height - 1, size.width + 2, size.height + 3);
+  return {x, y};
+}
+
 std::string fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -43,13 +64,16 @@ std::string fixed(double value, int decimals) {
 // One thumbnail with everything the report says about its frame.
 void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame) {
   const double w = cell.cols, h = cell.rows;
+  std::vector<cv::Rect> labels;
   for (const Face& face : frame.faces) {
     const cv::Rect box(cv::Point(static_cast<int>(face.x * w), static_cast<int>(face.y * h)),
                        cv::Point(static_cast<int>((face.x + face.w) * w),
                                  static_cast<int>((face.y + face.h) * h)));
     cv::rectangle(cell, box, kFace, 2);
-    label(cell, fixed(face.conf, 2) + " m" + fixed(face.mouth, 2), box.tl() + cv::Point(0, -4),
-          kFace);
+    const std::string text = fixed(face.conf, 2) + " m" + fixed(face.mouth, 2);
+    int baseline = 0;
+    const cv::Size size = cv::getTextSize(text, kFont, 0.4, 1, &baseline);
+    label(cell, text, labelPlace(cell.size(), size, box, labels), kFace);
     // The band as two lines across the face's strip of the picture.
     const int left = std::max(0, static_cast<int>((face.x + face.w / 2 - 0.12) * w));
     const int right = std::min(cell.cols - 1, static_cast<int>((face.x + face.w / 2 + 0.12) * w));
@@ -74,14 +98,27 @@ void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame) {
   }
 }
 
+std::string chartCaption(const Report& report, double scaleTop) {
+  const double duration = report.duration > 0 ? report.duration : 1;
+  return "mouth of the largest face (0 to " + fixed(scaleTop, 1) + ") over " + fixed(duration, 1) +
+         " s; cuts in red";
+}
+
 // The mouth value of the largest face on each frame, and the cuts, over time.
 void drawChart(cv::Mat& chart, const Report& report) {
   chart.setTo(cv::Scalar(25, 25, 25));
   const double duration = report.duration > 0 ? report.duration : 1;
   const int top = 20, bottom = chart.rows - 20;
+  // Scaled to the values shown (real mouths lie between 0.05 and 0.4), in
+  // steps of 0.1, up to the largest value a mouth can have.
+  double largestMouth = 0;
+  for (const Frame& frame : report.frames) {
+    for (const Face& face : frame.faces) largestMouth = std::max(largestMouth, face.mouth);
+  }
+  const double scaleTop = std::clamp(std::ceil(largestMouth * 1.1 * 10) / 10, 0.1, 2.0);
   auto xOf = [&](double t) { return static_cast<int>(t / duration * (chart.cols - 1)); };
   auto yOf = [&](double mouth) {
-    return bottom - static_cast<int>(std::clamp(mouth, 0.0, 2.0) / 2 * (bottom - top));
+    return bottom - static_cast<int>(std::clamp(mouth, 0.0, scaleTop) / scaleTop * (bottom - top));
   };
   for (double cut : report.cuts) cv::line(chart, {xOf(cut), top}, {xOf(cut), bottom}, kCut, 1);
   std::vector<cv::Point> line;
@@ -97,8 +134,7 @@ void drawChart(cv::Mat& chart, const Report& report) {
     line.emplace_back(xOf(frame.t), yOf(largest->mouth));
   }
   if (line.size() > 1) cv::polylines(chart, line, false, kFace, 1, cv::LINE_AA);
-  label(chart, "mouth of the largest face (0 to 2) over " + fixed(duration, 1) + " s; cuts in red",
-        {6, 14}, kLabel);
+  label(chart, chartCaption(report, scaleTop), {6, 14}, kLabel);
 }
 
 // The picture's NV12 planes as a BGR image, cropped to even dimensions; false
@@ -132,7 +168,12 @@ cv::Mat drawContactSheet(const Report& report, FrameSource& source, double start
   const int cellWidth = layout.thumbnailWidth;
   const int cellHeight = std::clamp(static_cast<int>(cellWidth * aspect), 16, 4 * cellWidth);
   const int rows = (count + columns - 1) / columns;
-  cv::Mat sheet(rows * cellHeight + layout.chartHeight, columns * cellWidth, CV_8UC3, kBackground);
+  // Wide enough for the chart's caption, however few the frames.
+  int baseline = 0;
+  const int captionWidth =
+      cv::getTextSize(chartCaption(report, 2.0), kFont, 0.4, 1, &baseline).width + 12;
+  cv::Mat sheet(rows * cellHeight + layout.chartHeight, std::max(columns * cellWidth, captionWidth),
+                CV_8UC3, kBackground);
 
   cv::Mat bgr;
   int next = 0;

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "report/report_encoding.h"
+#include "sheet/contact_sheet.h"
 #include "sheet/report_reader.h"
+#include "support/fake_frames.h"
 #include "support/report_text.h"
 #include "support/tool_runner.h"
 
@@ -85,8 +88,52 @@ TEST(ContactSheet, AnamorphicFramesAreShownAtTheirDisplayAspect) {
   ASSERT_EQ(0, sheet.status) << sheet.err;
   const cv::Mat image = cv::imread(png);
   ASSERT_EQ(1u, test::sampledTimes(run.out).size());
-  EXPECT_EQ(320, image.cols);
   EXPECT_EQ(180 + 180, image.rows);
+}
+
+// Whether any pixel of `area` is the faces' green.
+bool hasFaceGreen(const cv::Mat& area) {
+  for (int y = 0; y < area.rows; ++y) {
+    for (int x = 0; x < area.cols; ++x) {
+      const cv::Vec3b p = area.at<cv::Vec3b>(y, x);
+      if (p[1] > 150 && p[0] < 120 && p[2] < 120) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ContactSheet, LabelsStayInTheirTileAndTheCaptionFits) {
+  // A face touching the tile's top edge, and two side by side whose labels
+  // would overlap; frames the source does not deliver are drawn on black.
+  Report report;
+  report.width = 640;
+  report.height = 360;
+  report.duration = 1;
+  Frame frame;
+  Face top;
+  top.x = 0.3, top.y = 0, top.w = 0.2, top.h = 0.3, top.mouth = 0.2, top.conf = 0.9;
+  Face left = top, right = top;
+  left.x = 0.05, left.y = 0.5;
+  right.x = 0.1, right.y = 0.52;
+  frame.faces = {top, left, right};
+  report.frames = {frame};
+  test::FakeFrameSource none({});
+  const cv::Mat sheet = drawContactSheet(report, none, 0);
+  // The top face's label is inside its box, under the box's top edge.
+  EXPECT_TRUE(hasFaceGreen(sheet(cv::Rect(100, 4, 60, 10))));
+  // The caption is not cut: it ends before the sheet's right edge.
+  EXPECT_GT(sheet.cols, 320);
+  EXPECT_FALSE(hasFaceGreen(sheet(cv::Rect(sheet.cols - 6, 180, 6, 20))));
+
+  // An empty report's sheet still holds its whole caption.
+  Report empty;
+  empty.duration = 2;
+  const cv::Mat blank = drawContactSheet(empty, none, 0);
+  cv::Mat caption = blank(cv::Rect(blank.cols - 4, 2, 4, 16)), grey;
+  cv::cvtColor(caption, grey, cv::COLOR_BGR2GRAY);
+  double brightest = 0;
+  cv::minMaxLoc(grey, nullptr, &brightest);
+  EXPECT_LT(brightest, 100) << "the caption runs into the sheet's edge";
 }
 
 }  // namespace
