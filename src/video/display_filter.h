@@ -26,8 +26,8 @@ using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 // The filters a picture needs, as a libavfilter chain; nothing when it is
 // shown as it is stored. Tone mapping works at `width` × `height`, the size
 // the pictures are decoded to.
-std::optional<std::string> displayFilters(const AVFrame& picture, bool interlacedStream,
-                                          int width, int height);
+std::optional<std::string> displayFilters(const AVFrame& picture, bool interlacedStream, int width,
+                                          int height);
 
 class DisplayFilter {
  public:
