@@ -116,7 +116,9 @@ TEST(ContactSheet, LabelsStayInTheirTileAndTheCaptionFits) {
   left.x = 0.05, left.y = 0.5;
   right.x = 0.1, right.y = 0.52;
   frame.faces = {top, left, right};
-  report.frames = {frame};
+  Frame later = frame;
+  later.t = 0.5;
+  report.frames = {frame, later};
   test::FakeFrameSource none({});
   const cv::Mat sheet = drawContactSheet(report, none, 0);
   // The top face's label is inside its box, under the box's top edge.
@@ -124,6 +126,12 @@ TEST(ContactSheet, LabelsStayInTheirTileAndTheCaptionFits) {
   // The caption is not cut: it ends before the sheet's right edge.
   EXPECT_GT(sheet.cols, 320);
   EXPECT_FALSE(hasFaceGreen(sheet(cv::Rect(sheet.cols - 6, 180, 6, 20))));
+
+  // The chart is scaled to the values shown: a mouth of 0.2 is drawn two
+  // thirds up a chart that runs to 0.3, not at the foot of one that runs to 2.
+  const int chartTop = sheet.rows - 180;
+  EXPECT_TRUE(hasFaceGreen(sheet(cv::Rect(0, chartTop + 50, 300, 40))));
+  EXPECT_FALSE(hasFaceGreen(sheet(cv::Rect(0, chartTop + 120, 300, 40))));
 
   // An empty report's sheet still holds its whole caption.
   Report empty;

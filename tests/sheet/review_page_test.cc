@@ -303,5 +303,52 @@ TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
   EXPECT_NE(std::string::npos, missing.dom.find("data-frame=\"0\""));
 }
 
+TEST(ReviewPageInBrowser, ACaptionInTheBottomBarIsLabelledInsideThePicture) {
+  ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
+  // A letterboxed face over a white shirt, its caption in the bottom bar.
+  const fs::path video = pageFolder() / "caption-bar.mp4";
+  fs::copy_file(test::clip("sdr.mp4"), video, fs::copy_options::overwrite_existing);
+  test::ToolRun run = test::runTool({"faces", video.string(), "--end", "0.5"});
+  ASSERT_EQ(0, run.status) << run.err;
+  const fs::path json = pageFolder() / "caption-bar.json";
+  std::ofstream(json) << run.out;
+  const std::optional<Report> report = readReport(run.out);
+  ASSERT_TRUE(report && !report->frames.empty() && report->frames[0].text &&
+              report->frames[0].text->size() == 1);
+  const TextLine& line = (*report->frames[0].text)[0];
+  ASSERT_GT(line.y + line.h, 0.88);  // in the bar
+  const fs::path html = pageFolder() / "caption-bar.html";
+  ASSERT_EQ(
+      0,
+      test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
+
+  const std::string url = "file://" + html.string() + "#t=0.0005";
+  const BrowserRun loaded = openPage(url);
+  ASSERT_EQ(0, loaded.status) << loaded.log;
+  const std::vector<double> picture = numbersOf(loaded.dom, "data-picture");
+  ASSERT_EQ(4u, picture.size());
+  const std::string png = (pageFolder() / "caption-bar.png").string();
+  fs::remove(png);
+  ASSERT_EQ(0, openPage(url, png).status);
+  const cv::Mat image = cv::imread(png);
+  ASSERT_FALSE(image.empty());
+
+  // Over the caption's box, past the bar's black, where the shirt is white:
+  // the label's dark ground (it is about 28 pixels high here). The label is
+  // drawn there, not under the picture's edge.
+  const int x = static_cast<int>(picture[0] + line.x * picture[2]) + 2;
+  const int y = static_cast<int>(picture[1] + line.y * picture[3]) - 26;
+  const cv::Rect above(x, y, 60, 10);
+  ASSERT_TRUE((above & cv::Rect(0, 0, image.cols, image.rows)) == above);
+  int dark = 0;
+  for (int r = above.y; r < above.y + above.height; ++r) {
+    for (int c = above.x; c < above.x + above.width; ++c) {
+      const cv::Vec3b p = image.at<cv::Vec3b>(r, c);
+      dark += p[0] < 70 && p[1] < 70 && p[2] < 70;
+    }
+  }
+  EXPECT_GT(dark, above.area() / 3) << "no label over the caption";
+}
+
 }  // namespace
 }  // namespace trimbay
