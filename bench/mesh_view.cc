@@ -17,6 +17,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/face_step.h"
+#include "bench_setup.h"
 #include "engine/engine.h"
 #include "engine/rgb_picture.h"
 #include "video/video_source.h"
@@ -45,20 +46,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  Expected<Engine> engine = Engine::load(installedModelPaths());
-  if (!engine) {
-    std::fprintf(stderr, "%s\n", engine.failure().message.c_str());
-    return 1;
-  }
+  std::optional<Engine> engine = bench::loadEngine();
   VideoSource source;
-  if (Expected<void> opened = source.open(argv[1]); !opened) {
-    std::fprintf(stderr, "%s\n", opened.failure().message.c_str());
-    return 1;
-  }
-  if (Expected<void> started = source.beginDecoding(0, source.assetDuration(), 640); !started) {
-    std::fprintf(stderr, "%s\n", started.failure().message.c_str());
-    return 1;
-  }
+  if (!engine || !bench::decodeWhole(source, argv[1], 640)) return 1;
   constexpr int kTile = 384;
   std::vector<cv::Mat> tiles;
   double nextSample = 0;

@@ -11,6 +11,7 @@
 
 #include "analysis/face_step.h"
 #include "analysis/text_step.h"
+#include "bench_setup.h"
 #include "engine/engine.h"
 #include "engine/engine_frame.h"
 #include "video/video_source.h"
@@ -41,20 +42,9 @@ int main(int argc, char** argv) {
     if (option == "--fps") fps = std::stod(argv[i + 1]);
     if (option == "--text-every") textEvery = std::stod(argv[i + 1]);
   }
-  Expected<Engine> engine = Engine::load(installedModelPaths());
-  if (!engine) {
-    std::fprintf(stderr, "%s\n", engine.failure().message.c_str());
-    return 1;
-  }
+  std::optional<Engine> engine = bench::loadEngine();
   VideoSource source;
-  if (Expected<void> opened = source.open(argv[1]); !opened) {
-    std::fprintf(stderr, "%s\n", opened.failure().message.c_str());
-    return 1;
-  }
-  if (Expected<void> started = source.beginDecoding(0, source.assetDuration(), width); !started) {
-    std::fprintf(stderr, "%s\n", started.failure().message.c_str());
-    return 1;
-  }
+  if (!engine || !bench::decodeWhole(source, argv[1], width)) return 1;
 
   using Clock = std::chrono::steady_clock;
   auto since = [](Clock::time_point begin) {
