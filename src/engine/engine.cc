@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/diacritics.h"
+#include "engine/line_crop.h"
 #include "engine/opencv_errors.h"
 #include "engine/pixel_boxes.h"
 #include "engine/text_confidence.h"
@@ -163,20 +164,33 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
   std::vector<std::vector<TextObservation>> perLine(found->size());
   std::vector<std::size_t> unread;
   std::vector<cv::Rect2d> boxes;
+  // Each unread line's crop: its upright box, or, for a turned line, the line
+  // cut along its own axes and turned level.
+  std::vector<cv::Mat> crops;
+  std::vector<bool> straightened;
   for (std::size_t i = 0; i < found->size(); ++i) {
-    const cv::Rect2d& box = (*found)[i].box;
-    if (auto recalled = lineMemory_.recall(textGrey_, box)) {
+    const DetectedLine& detected = (*found)[i];
+    if (auto recalled = lineMemory_.recall(textGrey_, detected.box)) {
       perLine[i] = std::move(*recalled);
-    } else {
-      unread.push_back(i);
-      boxes.push_back(box);
+      continue;
     }
+    unread.push_back(i);
+    boxes.push_back(detected.box);
+    const Expected<cv::Mat> crop = catchingOpenCv([&]() -> Expected<cv::Mat> {
+      if (detected.turned) return straightCrop(rgb, *detected.turned);
+      const cv::Rect pixels = pixelsCovering(detected.box, rgb.size());
+      return pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : rgb(pixels);
+    });
+    if (!crop) return crop.failure();
+    crops.push_back(*crop);
+    straightened.push_back(detected.turned.has_value());
   }
   if (!boxes.empty()) {
-    Expected<std::vector<DecodedLine>> read = textRecognizer_.read(rgb, boxes);
+    Expected<std::vector<DecodedLine>> read = textRecognizer_.readCrops(crops);
     if (!read) return read.failure();
     for (std::size_t k = 0; k < unread.size(); ++k) {
-      Expected<ReadLine> line = observations(rgb, boxes[k], (*read)[k]);
+      Expected<ReadLine> line =
+          observations(rgb, boxes[k], (*read)[k], straightened[k] ? &crops[k] : nullptr);
       if (!line) return line.failure();
       perLine[unread[k]] = line->observations;
       lineMemory_.remember(textGrey_, boxes[k], std::move(line->observations),
@@ -192,16 +206,22 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
 }
 
 Expected<Engine::ReadLine> Engine::observations(const cv::Mat& rgb, const cv::Rect2d& box,
-                                                const DecodedLine& read) {
+                                                const DecodedLine& read,
+                                                const cv::Mat* straightened) {
   ReadLine line;
-  for (const auto& [partBox, part] : splitLine(box, read)) {
+  // A turned line is read whole: its parts would lie along its own axes.
+  const std::vector<std::pair<cv::Rect2d, DecodedLine>> parts =
+      straightened ? std::vector<std::pair<cv::Rect2d, DecodedLine>>{{box, read}}
+                   : splitLine(box, read);
+  for (const auto& [partBox, part] : parts) {
     std::string text = part.text;
     std::string second;
     if (isLatinText(text)) {
       if (std::optional<std::string> before = lineMemory_.secondReading(partBox, part.text)) {
         second = std::move(*before);
       } else {
-        Expected<std::string> accented = latinReader_.read(rgb, partBox);
+        Expected<std::string> accented =
+            straightened ? latinReader_.readCrop(*straightened) : latinReader_.read(rgb, partBox);
         if (!accented) return accented.failure();
         second = std::move(*accented);
       }

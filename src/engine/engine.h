@@ -67,8 +67,9 @@ class Engine {
     std::vector<TextObservation> observations;
     std::vector<LineMemory::Part> parts;
   };
+  // `straightened` is the line cut along its axes when it is turned.
   Expected<ReadLine> observations(const cv::Mat& rgb, const cv::Rect2d& box,
-                                  const DecodedLine& read);
+                                  const DecodedLine& read, const cv::Mat* straightened);
 
   FaceDetector faceDetector_;
   FaceMesh faceMesh_;

@@ -40,10 +40,15 @@ Expected<LatinReader> LatinReader::load(const std::string& modelPath) {
 }
 
 Expected<std::string> LatinReader::read(const cv::Mat& rgb, const cv::Rect2d& box) {
+  const cv::Rect pixels = pixelsAround(box, 0, rgb.size());
+  if (pixels.width < 2 || pixels.height < 2) return std::string();
+  return readCrop(rgb(pixels));
+}
+
+Expected<std::string> LatinReader::readCrop(const cv::Mat& crop) {
   const Expected<bool> ready = catchingOpenCv([&]() -> Expected<bool> {
-    const cv::Rect pixels = pixelsAround(box, 0, rgb.size());
-    if (pixels.width < 2 || pixels.height < 2) return false;
-    cv::cvtColor(rgb(pixels), grey_, cv::COLOR_RGB2GRAY);
+    if (crop.cols < 2 || crop.rows < 2) return false;
+    cv::cvtColor(crop, grey_, cv::COLOR_RGB2GRAY);
     // Text is the smaller part of a line's crop: when the bright part is the
     // smaller one, the text is light on dark.
     cv::Mat ink;

@@ -28,6 +28,8 @@ class LatinReader {
   // The text of the one line of text in `box` (pixels) of an RGB picture, on
   // one line, without surrounding spaces; empty when nothing is read.
   Expected<std::string> read(const cv::Mat& rgb, const cv::Rect2d& box);
+  // The same for a line already cut out (an RGB crop of the line alone).
+  Expected<std::string> readCrop(const cv::Mat& crop);
 
  private:
   struct Ending {

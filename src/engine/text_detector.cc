@@ -4,6 +4,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "engine/line_crop.h"
 #include "engine/opencv_errors.h"
 
 namespace trimbay {
@@ -65,8 +66,8 @@ std::vector<DetectedLine> linesFromProbabilities(const cv::Mat& probabilities) {
         box.center, cv::Size2f(box.size.width + 2 * grow, box.size.height + 2 * grow), box.angle);
     if (std::min(grown.size.width, grown.size.height) < kSmallestExpandedSide) continue;
     const cv::Rect2f bounds = grown.boundingRect2f();
-    lines.push_back(
-        {cv::Rect2d(bounds.x, bounds.y, bounds.width, bounds.height), static_cast<float>(score)});
+    lines.push_back({cv::Rect2d(bounds.x, bounds.y, bounds.width, bounds.height),
+                     static_cast<float>(score), turnedLine(grown)});
   }
   return lines;
 }
@@ -133,7 +134,20 @@ Expected<std::vector<DetectedLine>> TextDetector::detectLines(const cv::Mat& rgb
     const cv::Rect2d& box = line.box;
     const cv::Rect2d scaled =
         cv::Rect2d(box.x * scaleX, box.y * scaleY, box.width * scaleX, box.height * scaleY) & frame;
-    if (scaled.height >= minimumHeight && scaled.width > 0) lines.push_back({scaled, line.score});
+    if (!(scaled.height >= minimumHeight && scaled.width > 0)) continue;
+    std::optional<cv::RotatedRect> turned;
+    if (line.turned) {
+      // Its corners on the frame; the map keeps the frame's aspect within a
+      // rounding, so the scaled rectangle stays one.
+      cv::Point2f corners[4];
+      line.turned->points(corners);
+      std::vector<cv::Point2f> onFrame;
+      for (const cv::Point2f& c : corners) {
+        onFrame.emplace_back(static_cast<float>(c.x * scaleX), static_cast<float>(c.y * scaleY));
+      }
+      turned = cv::minAreaRect(onFrame);
+    }
+    lines.push_back({scaled, line.score, turned});
   }
   sortInReadingOrder(lines);
   return lines;

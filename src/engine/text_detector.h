@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -17,6 +18,9 @@ namespace trimbay {
 struct DetectedLine {
   cv::Rect2d box;
   float score = 0;
+  // The line along its own axes, when it is turned (a sign filmed at an
+  // angle): read from there, reported by `box`, its upright bounds.
+  std::optional<cv::RotatedRect> turned;
 };
 
 class TextDetector {

@@ -29,16 +29,19 @@ Expected<TextRecognizer> TextRecognizer::load(std::shared_ptr<onnx::Runtime> run
 
 Expected<std::vector<DecodedLine>> TextRecognizer::read(const cv::Mat& rgb,
                                                         const std::vector<cv::Rect2d>& boxes) {
-  return catchingOpenCv([&] { return readLines(rgb, boxes); });
-}
-
-Expected<std::vector<DecodedLine>> TextRecognizer::readLines(const cv::Mat& rgb,
-                                                             const std::vector<cv::Rect2d>& boxes) {
   std::vector<cv::Mat> crops;
   for (const cv::Rect2d& box : boxes) {
     const cv::Rect pixels = pixelsCovering(box, rgb.size());
     crops.push_back(pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : rgb(pixels));
   }
+  return readCrops(crops);
+}
+
+Expected<std::vector<DecodedLine>> TextRecognizer::readCrops(const std::vector<cv::Mat>& crops) {
+  return catchingOpenCv([&] { return readLines(crops); });
+}
+
+Expected<std::vector<DecodedLine>> TextRecognizer::readLines(const std::vector<cv::Mat>& crops) {
   // Lines of similar shape go through the network together.
   std::vector<std::size_t> order(crops.size());
   std::iota(order.begin(), order.end(), 0);

@@ -36,12 +36,13 @@ class TextRecognizer {
 
   // The text of each box of an RGB frame, in the order of the boxes.
   Expected<std::vector<DecodedLine>> read(const cv::Mat& rgb, const std::vector<cv::Rect2d>& boxes);
+  // The text of each RGB crop of one line, in their order.
+  Expected<std::vector<DecodedLine>> readCrops(const std::vector<cv::Mat>& crops);
 
  private:
   TextRecognizer(onnx::Session session, std::vector<std::string> keys)
       : session_(std::move(session)), keys_(std::move(keys)) {}
-  Expected<std::vector<DecodedLine>> readLines(const cv::Mat& rgb,
-                                               const std::vector<cv::Rect2d>& boxes);
+  Expected<std::vector<DecodedLine>> readLines(const std::vector<cv::Mat>& crops);
   Expected<std::vector<DecodedLine>> readBatch(const std::vector<cv::Mat>& crops);
 
   onnx::Session session_;

@@ -61,6 +61,24 @@ TEST(TextClips, LinesAreReadWhereTheyWereDrawn) {
   }
 }
 
+TEST(TextClips, SignsFilmedAtAnAngleAreReadStraight) {
+  // The line is cut along its own axes and turned level before it is read;
+  // its box in the report stays its upright bounds.
+  for (const char* name : {"sign-10.mp4", "sign-20.mp4", "sign-30.mp4"}) {
+    SCOPED_TRACE(name);
+    test::ToolRun run = test::runTool({"faces", clip(name)});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<std::vector<LineText>> readings = test::textReadings(run.out);
+    ASSERT_FALSE(readings.empty());
+    for (const std::vector<LineText>& reading : readings) {
+      ASSERT_EQ(1u, reading.size());
+      EXPECT_LE(test::editDistance("CAFE OPEN DAILY 8-18", reading[0].s), 1u) << reading[0].s;
+      // Upright bounds of a turned line: taller than one line.
+      EXPECT_GT(reading[0].h, 0.1);
+    }
+  }
+}
+
 TEST(TextClips, AccentsAreKept) {
   // The first recogniser alone reads "Zurich StraBe GroBe, schone GruBe aus Koln".
   test::ToolRun run = test::runTool({"faces", clip("text-accents.mp4")});

@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "engine/line_crop.h"
+
 namespace trimbay {
 namespace {
 
@@ -37,20 +39,54 @@ TEST(TextDetector, BoxesComeFromConfidentRegionsAndAreGrownBack) {
   EXPECT_NEAR(200 + 27.3, lines[0].box.width, 3);
   EXPECT_NEAR(20 + 27.3, lines[0].box.height, 3);
   EXPECT_NEAR(0.9, lines[0].score, 1e-6);
+  EXPECT_FALSE(lines[0].turned);  // a level line is read from its box
 }
 
 TEST(TextDetector, ReadingOrderIsTopToBottomThenLeftToRight) {
   std::vector<DetectedLine> lines = {
-      {{300, 102, 100, 20}, 1},  // right half of the second row, a little lower
-      {{10, 10, 100, 20}, 1},    // first row
-      {{20, 100, 100, 20}, 1},   // left half of the second row
-      {{0, 200, 50, 20}, 1},     // third row
+      {{300, 102, 100, 20}, 1, {}},  // right half of the second row, a little lower
+      {{10, 10, 100, 20}, 1, {}},    // first row
+      {{20, 100, 100, 20}, 1, {}},   // left half of the second row
+      {{0, 200, 50, 20}, 1, {}},     // third row
   };
   sortInReadingOrder(lines);
   EXPECT_EQ(10, lines[0].box.y);
   EXPECT_EQ(20, lines[1].box.x);
   EXPECT_EQ(300, lines[2].box.x);
   EXPECT_EQ(200, lines[3].box.y);
+}
+
+TEST(LineCrop, TurnedLinesAreCutAlongTheirAxesAndTurnedLevel) {
+  struct Case {
+    double degrees;  // clockwise on the screen
+    bool turned;
+  };
+  const Case cases[] = {{0, false}, {1.5, false}, {10, true}, {-20, true},
+                        {30, true}, {-45, true},  {75, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    // A bright bar of 200 × 30 turned about (200, 150) on black.
+    const cv::RotatedRect bar(cv::Point2f(200, 150), cv::Size2f(200, 30),
+                              static_cast<float>(c.degrees));
+    EXPECT_NEAR(c.degrees, lineAngle(bar), 0.01);
+    EXPECT_EQ(c.turned, turnedLine(bar).has_value());
+    // The same bar as the detector's rectangle may describe it: sides swapped.
+    const cv::RotatedRect swapped(bar.center, cv::Size2f(30, 200),
+                                  static_cast<float>(c.degrees - 90));
+    EXPECT_NEAR(c.degrees, lineAngle(swapped), 0.01);
+
+    cv::Mat picture(300, 400, CV_8UC3, cv::Scalar::all(0));
+    cv::Point2f corners[4];
+    bar.points(corners);
+    std::vector<cv::Point> polygon(corners, corners + 4);
+    cv::fillConvexPoly(picture, polygon, cv::Scalar::all(255));
+    const cv::Mat crop = straightCrop(picture, bar);
+    EXPECT_EQ(200, crop.cols);
+    EXPECT_EQ(30, crop.rows);
+    // Level and filled: the crop is the bar, bright to its edges but for
+    // the anti-aliasing of the outline.
+    EXPECT_GT(cv::mean(crop)[0], 230);
+  }
 }
 
 }  // namespace
