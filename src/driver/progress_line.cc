@@ -21,8 +21,9 @@ std::string progressText(double analysed, double range, double wallSeconds) {
   std::string text = fixed(analysed, 1) + " s";
   if (std::isfinite(range)) text += " of " + fixed(range, 1) + " s";
   text += " analysed";
-  // The first second holds the models' loading: no speed before it.
-  if (wallSeconds >= 1 && analysed > 0) {
+  // The first second holds the models' loading, and the first half second of
+  // video says nothing of the speed: no speed and no time left before both.
+  if (wallSeconds >= 1 && analysed >= kLeastForSpeed) {
     const double speed = analysed / wallSeconds;
     text += ", " + fixed(speed, 1) + "x real time";
     if (std::isfinite(range)) {

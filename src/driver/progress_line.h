@@ -38,9 +38,14 @@ class ProgressLine {
   bool drawn_ = false;
 };
 
+// Seconds of video analysed before a speed, and so a time left, is given.
+constexpr double kLeastForSpeed = 0.5;
+
 // "12.5 s of 60.0 s analysed, 2.4x real time, 20 s left"; without the range
 // and the time left when the range has no stated end, and without speed and
-// time left in the first second of wall time.
+// time left in the first second of wall time or before kLeastForSpeed of
+// video is analysed (a machine busy loading the models would otherwise be
+// told of hours left).
 std::string progressText(double analysed, double range, double wallSeconds);
 
 }  // namespace trimbay

@@ -23,6 +23,8 @@ TEST(ProgressLine, Texts) {
   EXPECT_EQ("12.5 s of 60.0 s analysed, 2.5x real time, 19 s left", progressText(12.5, 60, 5));
   EXPECT_EQ("12.5 s analysed, 2.5x real time", progressText(12.5, noEnd, 5));
   EXPECT_EQ("0.3 s of 60.0 s analysed", progressText(0.3, 60, 0.5));
+  // Nothing analysed yet on a slow start: no speed, no time left.
+  EXPECT_EQ("0.0 s of 4.0 s analysed", progressText(0.033, 4, 10));
   EXPECT_EQ("60.0 s of 60.0 s analysed, 0.5x real time, 0 s left", progressText(60, 60, 120));
 }
 

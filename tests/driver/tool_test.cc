@@ -31,6 +31,19 @@ void expectMessage(const ToolRun& run, const std::string& message) {
   EXPECT_EQ(message, run.err);
 }
 
+// Standard error without the plain progress lines that --progress writes off
+// a terminal every 10 s: how many there are depends on the machine's speed,
+// but they all come before anything else.
+std::string afterProgressLines(const std::string& err) {
+  std::size_t at = 0;
+  while (err.compare(at, 16, "trimbay-vision: ") == 0) {
+    const std::size_t end = err.find('\n', at);
+    if (end == std::string::npos || err.find(" analysed", at) > end) break;
+    at = end + 1;
+  }
+  return err.substr(at);
+}
+
 // Times of frames first, first + step, ... below `count` at 30 fps, rounded.
 std::vector<double> at30(int first, int count, int step) {
   std::vector<double> t;
@@ -217,8 +230,11 @@ TEST(Tool, BadFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     expectMessage(runTool({"faces", clip(c.file)}), c.message);
-    // Progress, off a terminal, says nothing on a run shorter than 10 s.
-    expectMessage(runTool({"faces", clip(c.file), "--progress"}), c.message);
+    // Progress, off a terminal, writes plain lines first, then the message.
+    ToolRun progress = runTool({"faces", clip(c.file), "--progress"});
+    EXPECT_EQ(1, progress.status);
+    EXPECT_EQ("", progress.out);
+    EXPECT_EQ(c.message, afterProgressLines(progress.err));
   }
 }
 
@@ -227,7 +243,8 @@ TEST(Tool, ProgressChangesNothingOffATerminal) {
   ToolRun progress = runTool({"faces", clip("cuts.mp4"), "--progress"});
   ASSERT_EQ(0, progress.status) << progress.err;
   EXPECT_EQ(plain.out, progress.out);
-  EXPECT_EQ("", progress.err);
+  // At any speed: nothing but progress lines.
+  EXPECT_EQ("", afterProgressLines(progress.err)) << progress.err;
 }
 
 TEST(Tool, ProgressOnATerminalIsErasedBeforeTheMessage) {
