@@ -7,7 +7,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/opencv_errors.h"
-#include "engine/pixel_boxes.h"
 
 namespace trimbay {
 
@@ -25,16 +24,6 @@ Expected<TextRecognizer> TextRecognizer::load(std::shared_ptr<onnx::Runtime> run
       onnx::Session::open(std::move(runtime), modelPath, 1, 1, "text recognition");
   if (!session) return session.failure();
   return TextRecognizer(std::move(*session), std::move(keys));
-}
-
-Expected<std::vector<DecodedLine>> TextRecognizer::read(const cv::Mat& rgb,
-                                                        const std::vector<cv::Rect2d>& boxes) {
-  std::vector<cv::Mat> crops;
-  for (const cv::Rect2d& box : boxes) {
-    const cv::Rect pixels = pixelsCovering(box, rgb.size());
-    crops.push_back(pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : rgb(pixels));
-  }
-  return readCrops(crops);
 }
 
 Expected<std::vector<DecodedLine>> TextRecognizer::readCrops(const std::vector<cv::Mat>& crops) {

@@ -34,8 +34,6 @@ class TextRecognizer {
   static Expected<TextRecognizer> load(std::shared_ptr<onnx::Runtime> runtime,
                                        const std::string& modelPath, const std::string& keysPath);
 
-  // The text of each box of an RGB frame, in the order of the boxes.
-  Expected<std::vector<DecodedLine>> read(const cv::Mat& rgb, const std::vector<cv::Rect2d>& boxes);
   // The text of each RGB crop of one line, in their order.
   Expected<std::vector<DecodedLine>> readCrops(const std::vector<cv::Mat>& crops);
 

@@ -36,10 +36,9 @@ int chooseVideoStream(const AVFormatContext& input) {
 }
 
 float nominalFrameRate(const AVStream& stream) {
-  AVRational rate = stream.avg_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) rate = stream.r_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) return 0;
-  return static_cast<float>(static_cast<double>(rate.num) / static_cast<double>(rate.den));
+  const std::optional<AVRational> rate = statedRate(stream);
+  if (!rate) return 0;
+  return static_cast<float>(static_cast<double>(rate->num) / static_cast<double>(rate->den));
 }
 
 void loadTrack(const std::function<IoPtr()>& openIo, LoadedTrack& track) {
@@ -77,6 +76,13 @@ void loadTrack(const std::function<IoPtr()>& openIo, LoadedTrack& track) {
 }
 
 }  // namespace
+
+std::optional<AVRational> statedRate(const AVStream& stream) {
+  AVRational rate = stream.avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = stream.r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return std::nullopt;
+  return rate;
+}
 
 LoadedTrack loadTrackInBackground(const std::function<IoPtr()>& openIo) {
   LoadedTrack track;

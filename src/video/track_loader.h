@@ -2,6 +2,7 @@
 // properties.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <functional>
@@ -33,5 +34,9 @@ struct LoadedTrack {
 // another on a background thread, while the calling thread waits on a semaphore
 // that the loader signals exactly once, as its last action, on every path.
 LoadedTrack loadTrackInBackground(const std::function<IoPtr()>& openIo);
+
+// The track's frame rate as the file states it: the average rate, else the
+// base rate; nothing when it states neither.
+std::optional<AVRational> statedRate(const AVStream& stream);
 
 }  // namespace trimbay

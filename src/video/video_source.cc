@@ -1,7 +1,5 @@
 #include "video/video_source.h"
 
-#include "video/display_filter.h"
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -193,11 +191,7 @@ Expected<void> VideoSource::beginDecoding(double start, double end, double decod
   if (rc < 0) return cannotDecode(av::errorText(rc));
 
   // A raw stream's pictures are timed by its frame rate alone.
-  const AVRational rate = s.stream().avg_frame_rate.num > 0 && s.stream().avg_frame_rate.den > 0
-                              ? s.stream().avg_frame_rate
-                              : s.stream().r_frame_rate;
-  if ((s.track.input->iformat->flags & AVFMT_NOTIMESTAMPS) != 0 &&
-      (rate.num <= 0 || rate.den <= 0)) {
+  if ((s.track.input->iformat->flags & AVFMT_NOTIMESTAMPS) != 0 && !statedRate(s.stream())) {
     return cannotDecode("its pictures carry no time and it states no frame rate");
   }
 
@@ -321,10 +315,9 @@ std::optional<std::int64_t> VideoSource::State::countedTime() const {
   if (lastPictureTime == AV_NOPTS_VALUE) {
     return stream().start_time != AV_NOPTS_VALUE ? stream().start_time : timelineStart;
   }
-  AVRational rate = stream().avg_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) rate = stream().r_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) return std::nullopt;
-  const std::int64_t step = av_rescale_q(1, av_inv_q(rate), stream().time_base);
+  const std::optional<AVRational> rate = statedRate(stream());
+  if (!rate) return std::nullopt;
+  const std::int64_t step = av_rescale_q(1, av_inv_q(*rate), stream().time_base);
   std::int64_t next = 0;
   if (step <= 0 || __builtin_add_overflow(lastPictureTime, step, &next)) return std::nullopt;
   return next;
