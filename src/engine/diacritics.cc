@@ -52,11 +52,8 @@ UChar32 baseLetter(UChar32 c) {
   return base;
 }
 
-bool hasDiacritic(UChar32 c) { return c == kSharpS || baseLetter(c) != c; }
-
 // What two readings of the same letter have in common.
 UChar32 matchKey(UChar32 c) {
-  if (c == kSharpS) return U'b';
   return u_tolower(baseLetter(c));
 }
 
@@ -75,55 +72,219 @@ bool isLatinText(const std::string& text) {
 
 namespace {
 
+// Latin letters that are not a base letter and a mark (Ł, Ø, Æ, ß, ı...),
+// and what a recogniser without them reads in their place. `followsPlainCase`:
+// the stand-in is the same letter without its stroke or dot, so the first
+// reading's case holds; a stand-in of another shape (t for Ł) says nothing of
+// the case, and the second reading's is kept.
+struct StandIn {
+  UChar32 letter;  // lower case
+  UChar32 plain;   // lower case
+  bool followsPlainCase;
+};
+constexpr StandIn kStandIns[] = {
+    {0x0142, U'l', true},  {0x0142, U't', false}, {0x00F8, U'o', true},  {0x0111, U'd', true},
+    {0x00F0, U'd', true},  {0x00F0, U'o', true},  {0x00FE, U'p', false}, {0x00FE, U'b', false},
+    {0x0131, U'i', true},  {0x0127, U'h', true},  {0x0167, U't', true},  {kSharpS, U'b', false},
+};
+// Letters that stand for two: Æ for AE, Œ for OE.
+struct Ligature {
+  UChar32 letter;  // lower case
+  UChar32 first, second;
+};
+constexpr Ligature kLigatures[] = {{0x00E6, U'a', U'e'}, {0x0153, U'o', U'e'}};
+
+const StandIn* standIn(UChar32 plain, UChar32 letter) {
+  const UChar32 p = u_tolower(plain), l = u_tolower(letter);
+  for (const StandIn& s : kStandIns) {
+    if (s.letter == l && s.plain == p) return &s;
+  }
+  return nullptr;
+}
+
+const Ligature* ligature(UChar32 first, UChar32 second, UChar32 letter) {
+  const UChar32 l = u_tolower(letter);
+  for (const Ligature& g : kLigatures) {
+    if (g.letter == l && g.first == u_tolower(first) && g.second == u_tolower(second)) return &g;
+  }
+  return nullptr;
+}
+
+bool isStandInLetter(UChar32 c) {
+  const UChar32 l = u_tolower(c);
+  return std::any_of(std::begin(kStandIns), std::end(kStandIns),
+                     [&](const StandIn& s) { return s.letter == l; }) ||
+         std::any_of(std::begin(kLigatures), std::end(kLigatures),
+                     [&](const Ligature& g) { return g.letter == l; });
+}
+
+bool hasAccent(UChar32 c) { return baseLetter(c) != c || isStandInLetter(c); }
+
+// Whether a character of the first reading and one of the second are
+// readings of the same letter.
+bool sameLetter(UChar32 plain, UChar32 other) {
+  return matchKey(plain) == matchKey(other) || standIn(plain, other) != nullptr;
+}
+
+// Letters and digits make words; everything else separates them.
+bool inWord(UChar32 c) { return u_isalnum(c) != 0; }
+
+constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
+
+// Each character's word in `text`, numbered from 0, or kNoWord.
+std::vector<std::size_t> wordsOf(const std::vector<UChar32>& text, std::size_t& count) {
+  std::vector<std::size_t> word(text.size(), kNoWord);
+  count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!inWord(text[i])) continue;
+    if (i == 0 || !inWord(text[i - 1])) ++count;
+    word[i] = count - 1;
+  }
+  return word;
+}
+
 struct Alignment {
-  std::vector<UChar32> result;  // `a` with the diacritics of its matches in `b`
+  std::vector<UChar32> result;  // `a` with the accents its words may take from `b`
   std::size_t matchedLetters = 0;
-  std::size_t differences = 0;  // edits from `a` to `b`, accents and case aside
+  // Edits from `a` to `b`, accents and case aside: those between words, and
+  // those within the words of `a`, word by word.
+  std::size_t separatorDifferences = 0;
+  std::vector<std::size_t> wordDifferences;
+};
+
+// What one word of `a` becomes if it takes the second reading's letters.
+struct Change {
+  std::size_t index;  // in `a`; a.size() for after its last character
+  UChar32 letter;
+  enum Kind { kReplace, kLigature, kInsertBefore } kind = kReplace;
 };
 
 Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) {
-  std::vector<UChar32> aKeys(a.size()), bKeys(b.size());
-  std::transform(a.begin(), a.end(), aKeys.begin(), matchKey);
-  std::transform(b.begin(), b.end(), bKeys.begin(), matchKey);
+  std::size_t words = 0;
+  const std::vector<std::size_t> word = wordsOf(a, words);
+  // A digit in a word of letters is a letter the first recogniser does not
+  // have (6 for ó, 0 for Ø).
+  const auto amongLetters = [&](std::size_t i) {
+    return u_isdigit(a[i]) && ((i > 0 && u_isalpha(a[i - 1])) ||
+                               (i + 1 < a.size() && u_isalpha(a[i + 1])));
+  };
+  // The word an insertion before a[i] joins: a[i]'s, or the one it ends.
+  const auto wordBefore = [&](std::size_t i) {
+    if (i < a.size() && word[i] != kNoWord) return word[i];
+    return i > 0 ? word[i - 1] : kNoWord;
+  };
+  const auto substitution = [&](std::size_t i, std::size_t j) -> std::size_t {
+    if (sameLetter(a[i - 1], b[j - 1])) return 0;
+    return amongLetters(i - 1) && u_isalpha(b[j - 1]) && hasAccent(b[j - 1]) ? 0 : 1;
+  };
+  // A letter the first recogniser lacks may be missing from its reading.
+  const auto insertion = [&](std::size_t i, std::size_t j) -> std::size_t {
+    return isStandInLetter(b[j - 1]) && wordBefore(i) != kNoWord ? 0 : 1;
+  };
+  const auto ligatureAt = [&](std::size_t i, std::size_t j) {
+    return i >= 2 && j >= 1 && ligature(a[i - 2], a[i - 1], b[j - 1]) != nullptr;
+  };
 
-  // Edit distance, a substitution free between matching letters.
+  // Edit distance with those costs.
   const std::size_t rows = a.size() + 1, columns = b.size() + 1;
   std::vector<std::size_t> cost(rows * columns);
-  for (std::size_t i = 0; i < rows; ++i) cost[i * columns] = i;
-  for (std::size_t j = 0; j < columns; ++j) cost[j] = j;
-  for (std::size_t i = 1; i < rows; ++i) {
-    for (std::size_t j = 1; j < columns; ++j) {
-      const std::size_t replace =
-          cost[(i - 1) * columns + j - 1] + (aKeys[i - 1] == bKeys[j - 1] ? 0 : 1);
-      const std::size_t drop = std::min(cost[(i - 1) * columns + j], cost[i * columns + j - 1]) + 1;
-      cost[i * columns + j] = std::min(replace, drop);
+  const auto at = [&](std::size_t i, std::size_t j) -> std::size_t& {
+    return cost[i * columns + j];
+  };
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      if (i == 0 && j == 0) continue;
+      std::size_t best = static_cast<std::size_t>(-1);
+      if (i > 0 && j > 0) best = at(i - 1, j - 1) + substitution(i, j);
+      if (i > 0) best = std::min(best, at(i - 1, j) + 1);
+      if (j > 0) best = std::min(best, at(i, j - 1) + insertion(i, j));
+      if (ligatureAt(i, j)) best = std::min(best, at(i - 2, j - 1));
+      at(i, j) = best;
     }
   }
 
-  // Back through the table: the matches.
-  std::vector<UChar32> result = a;
-  std::size_t matched = 0;
+  Alignment alignment;
+  alignment.wordDifferences.assign(words, 0);
+  const auto differ = [&](std::size_t w) {
+    if (w == kNoWord) {
+      ++alignment.separatorDifferences;
+    } else {
+      ++alignment.wordDifferences[w];
+    }
+  };
+  const auto caseOf = [](UChar32 model, UChar32 letter) {
+    return u_isupper(model) ? u_toupper(letter) : u_tolower(letter);
+  };
+
+  // Back through the table: the differences, and what each word would take.
+  std::vector<Change> changes;
   std::size_t i = a.size(), j = b.size();
-  while (i > 0 && j > 0) {
-    const bool same = aKeys[i - 1] == bKeys[j - 1];
-    if (cost[i * columns + j] == cost[(i - 1) * columns + j - 1] + (same ? 0 : 1)) {
-      if (same && u_isalpha(a[i - 1])) {
-        ++matched;
-        const UChar32 letter = a[i - 1], other = b[j - 1];
-        if (!hasDiacritic(letter) && hasDiacritic(other)) {
-          result[i - 1] =
-              other == kSharpS ? other : (u_isupper(letter) ? u_toupper(other) : u_tolower(other));
+  while (i > 0 || j > 0) {
+    if (i > 0 && j > 0 && at(i, j) == at(i - 1, j - 1) + substitution(i, j)) {
+      const UChar32 letter = a[i - 1], other = b[j - 1];
+      if (substitution(i, j) != 0) {
+        differ(word[i - 1]);
+      } else if (inWord(letter)) {
+        if (u_isalpha(letter)) ++alignment.matchedLetters;
+        if (!hasAccent(letter) && hasAccent(other)) {
+          const StandIn* s = standIn(letter, other);
+          const bool plainCase = u_isalpha(letter) && (s == nullptr || s->followsPlainCase) &&
+                                 other != kSharpS;
+          changes.push_back({i - 1, plainCase ? caseOf(letter, other) : other});
         }
       }
       --i;
       --j;
-    } else if (cost[i * columns + j] == cost[(i - 1) * columns + j] + 1) {
+    } else if (ligatureAt(i, j) && at(i, j) == at(i - 2, j - 1)) {
+      alignment.matchedLetters += 2;
+      changes.push_back({i - 2, caseOf(a[i - 2], b[j - 1]), Change::kLigature});
+      i -= 2;
+      --j;
+    } else if (i > 0 && at(i, j) == at(i - 1, j) + 1) {
+      differ(word[i - 1]);
       --i;
     } else {
+      if (insertion(i, j) == 0) {
+        changes.push_back({i, b[j - 1], Change::kInsertBefore});
+      } else {
+        // Within a word when both its neighbours are.
+        differ(i > 0 && i < a.size() && word[i] == word[i - 1] ? word[i] : kNoWord);
+      }
       --j;
     }
   }
-  return {std::move(result), matched, cost.back()};
+
+  // A word takes the second reading's letters unless the readings disagree
+  // on more than one of its characters in four: there they are of different
+  // words.
+  std::vector<std::size_t> length(words, 0);
+  for (std::size_t w : word) {
+    if (w != kNoWord) ++length[w];
+  }
+  const auto takes = [&](std::size_t w) {
+    return w != kNoWord && alignment.wordDifferences[w] <= length[w] / 4;
+  };
+  std::vector<UChar32> replaced = a;
+  std::vector<bool> dropped(a.size(), false);
+  std::vector<std::vector<UChar32>> inserted(a.size() + 1);
+  for (const Change& change : changes) {
+    if (change.kind == Change::kInsertBefore) {
+      if (takes(wordBefore(change.index))) {
+        // Changes come last to first: each goes in front of the later ones.
+        auto& before = inserted[change.index];
+        before.insert(before.begin(), change.letter);
+      }
+      continue;
+    }
+    if (!takes(word[change.index])) continue;
+    replaced[change.index] = change.letter;
+    if (change.kind == Change::kLigature) dropped[change.index + 1] = true;
+  }
+  for (std::size_t k = 0; k <= a.size(); ++k) {
+    alignment.result.insert(alignment.result.end(), inserted[k].begin(), inserted[k].end());
+    if (k < a.size() && !dropped[k]) alignment.result.push_back(replaced[k]);
+  }
+  return alignment;
 }
 
 std::size_t letterCount(const std::vector<UChar32>& text) {
@@ -140,6 +301,28 @@ double letterAgreement(const std::string& plain, const std::string& other) {
          static_cast<double>(letters);
 }
 
+std::string bestSecondReading(const std::string& plain,
+                              const std::vector<SecondReading>& readings) {
+  if (readings.empty()) return std::string();
+  const std::vector<UChar32> a = codePoints(plain);
+  const auto differences = [&](const SecondReading& reading) {
+    const Alignment alignment = aligned(a, codePoints(reading.text));
+    std::size_t count = alignment.separatorDifferences;
+    for (std::size_t d : alignment.wordDifferences) count += d;
+    return count;
+  };
+  const SecondReading* best = &readings[0];
+  std::size_t fewest = differences(*best);
+  for (std::size_t k = 1; k < readings.size(); ++k) {
+    const std::size_t count = differences(readings[k]);
+    if (count < fewest || (count == fewest && readings[k].confidence >= best->confidence + kSurerBy)) {
+      best = &readings[k];
+      fewest = count;
+    }
+  }
+  return best->text;
+}
+
 std::string withDiacritics(const std::string& plain, const std::string& accented) {
   const std::vector<UChar32> a = codePoints(plain);
   const std::vector<UChar32> b = codePoints(accented);
@@ -147,7 +330,7 @@ std::string withDiacritics(const std::string& plain, const std::string& accented
   const Alignment alignment = aligned(a, b);
   const double length = static_cast<double>(std::max(a.size(), b.size()));
   if (letters == 0 || static_cast<double>(alignment.matchedLetters) < kMinimumAgreement * letters ||
-      static_cast<double>(alignment.differences) > kMaximumDifference * length) {
+      static_cast<double>(alignment.separatorDifferences) > kMaximumDifference * length) {
     return plain;
   }
   return utf8(alignment.result);

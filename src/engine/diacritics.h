@@ -3,25 +3,46 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace trimbay {
 
 // Whether `text` has letters and all of them are of the Latin script.
 bool isLatinText(const std::string& text);
 
-// `plain` with the diacritics that `accented` puts on the same letters. The
-// two readings are aligned character by character, a character matching
-// another when both are the same once accents and case are set aside (ß
-// stands for the B that a recogniser without it reads). A letter of `plain`
-// without a diacritic takes the one of its match, in its own case; nothing
-// else of `plain` changes. `plain` comes back as it is when fewer than
-// kMinimumAgreement of its letters find a match (the readings are of
-// different things), or when the readings differ in more than
-// kMaximumDifference of their characters, spaces and punctuation included:
-// such a second reading is too poor to be trusted with accents (on outlined
-// subtitles Tesseract puts accents on plain letters).
+// `plain` with the accented letters that `accented` reads in the same places.
+// The two readings are aligned character by character; two characters are
+// readings of the same letter when they are the same once accents and case
+// are set aside, or when the second is a letter that is not a base letter and
+// a mark and the first is what a recogniser without it reads (Ł for L or t, Ø
+// for O or 0, ß for B, ı for i, Đ and ð for D...); Æ and Œ stand for AE and
+// OE. A letter of `plain` without an accent takes its match's; nothing else of
+// `plain` changes.
+//
+// Agreement is judged word by word: a word whose readings differ in more than
+// one letter in four keeps its letters, and the others still take theirs. The
+// line as a whole keeps its letters when fewer than kMinimumAgreement of its
+// letters find a match (the readings are of different things), or when the
+// readings differ in more than kMaximumDifference of their characters between
+// words (spaces and punctuation run together, dropped or added): such a second
+// reading is too poor to be trusted with accents (on outlined subtitles
+// Tesseract puts accents on plain letters).
 std::string withDiacritics(const std::string& plain, const std::string& accented);
 
+// A second reader's reading of a line, and its mean confidence (0 to 100).
+struct SecondReading {
+  std::string text;
+  int confidence = 0;
+};
+
+// Of the second readings of a line (at least one), the one to take accents
+// from: the one closest to `plain` as withDiacritics aligns them, and of two
+// as close, the first unless another is surer by kSurerBy. The second reader
+// has several models: each misreads the letters of the others' languages,
+// and the first recogniser's letters tell which reading went astray.
+std::string bestSecondReading(const std::string& plain, const std::vector<SecondReading>& readings);
+
+constexpr int kSurerBy = 10;
 constexpr double kMinimumAgreement = 0.75;
 constexpr double kMaximumDifference = 0.05;
 

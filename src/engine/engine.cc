@@ -84,7 +84,7 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   Expected<TextRecognizer> reader =
       TextRecognizer::load(*runtime, paths.textRecognizer, paths.textKeys);
   if (!reader) return reader.failure();
-  Expected<LatinReader> latin = LatinReader::load(paths.latinText);
+  Expected<LatinReader> latin = LatinReader::load(paths.latinText, paths.vietnameseText);
   if (!latin) return latin.failure();
   return Engine(std::move(*faces), std::move(*mesh), std::move(*text), std::move(*reader),
                 std::move(*latin));
@@ -220,10 +220,10 @@ Expected<Engine::ReadLine> Engine::observations(const cv::Mat& rgb, const cv::Re
       if (std::optional<std::string> before = lineMemory_.secondReading(partBox, part.text)) {
         second = std::move(*before);
       } else {
-        Expected<std::string> accented =
+        Expected<std::vector<SecondReading>> accented =
             straightened ? latinReader_.readCrop(*straightened) : latinReader_.read(rgb, partBox);
         if (!accented) return accented.failure();
-        second = std::move(*accented);
+        second = bestSecondReading(text, *accented);
       }
       text = withDiacritics(text, second);
     }

@@ -16,17 +16,26 @@ void LatinReader::Ending::operator()(tesseract::TessBaseAPI* api) const {
   delete api;
 }
 
-LatinReader::LatinReader(std::unique_ptr<tesseract::TessBaseAPI, Ending> api)
-    : api_(std::move(api)) {}
+LatinReader::LatinReader(Api latin, Api vietnamese)
+    : latin_(std::move(latin)), vietnamese_(std::move(vietnamese)) {}
 LatinReader::LatinReader(LatinReader&&) noexcept = default;
 LatinReader& LatinReader::operator=(LatinReader&&) noexcept = default;
 LatinReader::~LatinReader() = default;
 
-Expected<LatinReader> LatinReader::load(const std::string& modelPath) {
+Expected<LatinReader> LatinReader::load(const std::string& latinPath,
+                                        const std::string& vietnamesePath) {
+  Expected<Api> latin = loadModel(latinPath);
+  if (!latin) return latin.failure();
+  Expected<Api> vietnamese = loadModel(vietnamesePath);
+  if (!vietnamese) return vietnamese.failure();
+  return LatinReader(std::move(*latin), std::move(*vietnamese));
+}
+
+Expected<LatinReader::Api> LatinReader::loadModel(const std::string& modelPath) {
   const std::filesystem::path path(modelPath);
   const std::string failure = "cannot load model " + modelPath;
   if (path.extension() != ".traineddata") return Failure{failure + ": not a .traineddata file"};
-  std::unique_ptr<tesseract::TessBaseAPI, Ending> api(new tesseract::TessBaseAPI);
+  Api api(new tesseract::TessBaseAPI);
   // Tesseract takes a folder and a name: <folder>/<name>.traineddata.
   const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
   if (api->Init(folder.c_str(), path.stem().c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
@@ -36,16 +45,17 @@ Expected<LatinReader> LatinReader::load(const std::string& modelPath) {
   // The crop is turned dark-on-light before it is read (below), so the second
   // pass Tesseract makes on inverted lines would only double the time.
   api->SetVariable("tessedit_do_invert", "0");
-  return LatinReader(std::move(api));
+  return api;
 }
 
-Expected<std::string> LatinReader::read(const cv::Mat& rgb, const cv::Rect2d& box) {
+Expected<std::vector<SecondReading>> LatinReader::read(const cv::Mat& rgb,
+                                                       const cv::Rect2d& box) {
   const cv::Rect pixels = pixelsAround(box, 0, rgb.size());
-  if (pixels.width < 2 || pixels.height < 2) return std::string();
+  if (pixels.width < 2 || pixels.height < 2) return std::vector<SecondReading>{};
   return readCrop(rgb(pixels));
 }
 
-Expected<std::string> LatinReader::readCrop(const cv::Mat& crop) {
+Expected<std::vector<SecondReading>> LatinReader::readCrop(const cv::Mat& crop) {
   const Expected<bool> ready = catchingOpenCv([&]() -> Expected<bool> {
     if (crop.cols < 2 || crop.rows < 2) return false;
     cv::cvtColor(crop, grey_, cv::COLOR_RGB2GRAY);
@@ -59,22 +69,29 @@ Expected<std::string> LatinReader::readCrop(const cv::Mat& crop) {
     return true;
   });
   if (!ready) return ready.failure();
-  if (!*ready) return std::string();
+  if (!*ready) return std::vector<SecondReading>{};
 
   // The recogniser's OpenMP threads, idle between small lines, made each line
   // four times slower on two cores than one thread does. The setting belongs
   // to the calling thread.
   omp_set_max_active_levels(0);
-  api_->SetImage(grey_.data, grey_.cols, grey_.rows, 1, static_cast<int>(grey_.step));
-  const std::unique_ptr<char[]> text(api_->GetUTF8Text());
-  api_->Clear();
+  std::vector<SecondReading> readings{readGrey(*latin_)};
+  if (readings[0].confidence < kSureConfidence) readings.push_back(readGrey(*vietnamese_));
+  return readings;
+}
+
+SecondReading LatinReader::readGrey(tesseract::TessBaseAPI& api) {
+  api.SetImage(grey_.data, grey_.cols, grey_.rows, 1, static_cast<int>(grey_.step));
+  const std::unique_ptr<char[]> text(api.GetUTF8Text());
+  const int confidence = api.MeanTextConf();
+  api.Clear();
   std::string line = text ? text.get() : "";
   for (char& c : line) {
     if (c == '\n') c = ' ';
   }
   const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+  if (first == std::string::npos) return {std::string(), 0};
+  return {line.substr(first, line.find_last_not_of(' ') - first + 1), confidence};
 }
 
 }  // namespace trimbay

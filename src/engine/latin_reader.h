@@ -1,14 +1,19 @@
 // A second reader for lines in Latin script: Tesseract's LSTM recogniser with
 // its Latin-script model. PP-OCR reads the letters well but its character set
-// has no ê ç ô ö ñ ß â î û œ; this one has them all, at 40 to 80 ms a line.
+// has no ê ç ô ö ñ ß â î û œ ł ø; this one has them all, at 40 to 80 ms a line.
+// The Latin model misreads the stacked accents of Vietnamese (ộ, ở, ấ), which
+// Tesseract's Vietnamese-script model reads: a line the Latin model is unsure
+// of is read by both, and bestSecondReading (engine/diacritics.h) chooses.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
 #include "base/failure.h"
+#include "engine/diacritics.h"
 
 namespace tesseract {
 class TessBaseAPI;
@@ -18,26 +23,39 @@ namespace trimbay {
 
 class LatinReader {
  public:
-  // `modelPath` names a .traineddata file.
-  static Expected<LatinReader> load(const std::string& modelPath);
+  // Each path names a .traineddata file.
+  static Expected<LatinReader> load(const std::string& latinPath,
+                                    const std::string& vietnamesePath);
+
+  // Below this mean confidence (0 to 100) of the Latin reading, the line is
+  // read by the Vietnamese model too. On the captions of bench/real_footage
+  // the Latin model gives 55 to 90 on the languages it reads well and 75 to
+  // 84 on Vietnamese.
+  static constexpr int kSureConfidence = 85;
 
   LatinReader(LatinReader&&) noexcept;
   LatinReader& operator=(LatinReader&&) noexcept;
   ~LatinReader();
 
   // The text of the one line of text in `box` (pixels) of an RGB picture, on
-  // one line, without surrounding spaces; empty when nothing is read.
-  Expected<std::string> read(const cv::Mat& rgb, const cv::Rect2d& box);
+  // one line, without surrounding spaces: the Latin model's reading, then the
+  // Vietnamese model's when there is one; none when the box is too small.
+  Expected<std::vector<SecondReading>> read(const cv::Mat& rgb, const cv::Rect2d& box);
   // The same for a line already cut out (an RGB crop of the line alone).
-  Expected<std::string> readCrop(const cv::Mat& crop);
+  Expected<std::vector<SecondReading>> readCrop(const cv::Mat& crop);
 
  private:
   struct Ending {
     void operator()(tesseract::TessBaseAPI* api) const;
   };
-  explicit LatinReader(std::unique_ptr<tesseract::TessBaseAPI, Ending> api);
+  using Api = std::unique_ptr<tesseract::TessBaseAPI, Ending>;
+  LatinReader(Api latin, Api vietnamese);
+  static Expected<Api> loadModel(const std::string& path);
+  // The line in grey_, read by `api`, and the reading's mean confidence.
+  SecondReading readGrey(tesseract::TessBaseAPI& api);
 
-  std::unique_ptr<tesseract::TessBaseAPI, Ending> api_;
+  Api latin_;
+  Api vietnamese_;
   cv::Mat grey_;
 };
 

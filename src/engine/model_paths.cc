@@ -29,13 +29,15 @@ ModelPaths installedModelPaths() {
       at(models / "text_recognition.onnx"),
       at(models / "text_recognition_keys.txt"),
       at(models / "latin.traineddata"),
+      at(models / "vietnamese.traineddata"),
   };
 }
 
 Expected<void> missingModel(const ModelPaths& paths) {
   for (const std::string* path :
        {&paths.runtimeLibrary, &paths.faceDetector, &paths.closeUpFaceDetector, &paths.faceMesh,
-        &paths.textDetector, &paths.textRecognizer, &paths.textKeys, &paths.latinText}) {
+        &paths.textDetector, &paths.textRecognizer, &paths.textKeys, &paths.latinText,
+        &paths.vietnameseText}) {
     if (!std::ifstream(*path, std::ios::binary).good()) {
       const char* what = path == &paths.runtimeLibrary ? "cannot load " : "cannot load model ";
       return Failure{what + *path + ": cannot open the file"};

@@ -16,7 +16,8 @@ struct ModelPaths {
   std::string textDetector;
   std::string textRecognizer;
   std::string textKeys;
-  std::string latinText;  // Tesseract's Latin-script model, for accents
+  std::string latinText;       // Tesseract's Latin-script model, for accents
+  std::string vietnameseText;  // its Vietnamese-script model, for stacked accents
 };
 
 // The files installed with the executable: their places relative to it are

@@ -45,6 +45,25 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
       {"Big Bad Bob", "Big Bad Bob", "Big Bad Bob"},
       // A first reading that already has an accent keeps it.
       {"brulée", "brúlèe", "brúlée"},
+      // Letters that are not a letter and a mark, as PP-OCR reads them at
+      // 720p beside Tesseract's reading: Ł as t or L, ó as 6, Ø as O, Æ as
+      // AE, ð as o, ı missing or as i; a letter the first recogniser lacks
+      // and drops is put back. A word the readings disagree on keeps its own
+      // letters ("gaer": æ, not ı), and the others still take theirs.
+      {"nino todz facade", "niño Łódź façade", "niño Łódź façade"},
+      {"Zota t6dz ptynie przez t6dz, a Pawet Spi", "Zółta łódź płynie przez Łódćź, a Paweł śpi",
+       "Zółta łódź płynie przez Łódź, a Paweł Śpi"},
+      {"Blabaergrod og smorrebrod pa Osterbro i Kobenhavn",
+       "Blåbærgrød og smørrebrød på Østerbro i København",
+       "Blåbærgrød og smørrebrød på Østerbro i København"},
+      {"porour og Guorun foru til Reykjavikur i gaer", "Þórður og Guðrún fóru til Reykjavíkur í gæı",
+       "Þórður og Guðrún fóru til Reykjavíkur í gær"},
+      {"istanbul'da lik bir gun, cay ve seker ictik", "Istanbul'da ılık bir gün, çay ve şeker içtik",
+       "istanbul'da ılık bir gün, çay ve şeker içtik"},
+      {"GDANSK", "GDAŃSK", "GDAŃSK"},
+      {"Strasse", "Straße", "Strasse"},
+      // Digits stay digits.
+      {"Room 2024, floor 0", "Room 2Ø24, floor Ø", "Room 2024, floor 0"},
       // Readings of different things: nothing changes.
       {"Manana", "Wörter über Äpfel", "Manana"},
       {"Manana", "", "Manana"},
@@ -53,6 +72,36 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plain);
     EXPECT_EQ(c.expected, withDiacritics(c.plain, c.accented));
+  }
+}
+
+TEST(Diacritics, TakesTheSecondReadingClosestToTheFirst) {
+  struct Case {
+    const char* plain;
+    std::vector<SecondReading> readings;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Vietnamese, as Tesseract's Latin and Vietnamese models read it.
+      {"Ha Noi la thu do cua Viet Nam",
+       {{"Hà Nôi là thù dô cûùa Viêt Nam", 84}, {"Hà Nội là thủ đô của Việt Nam", 91}},
+       "Hà Nội là thủ đô của Việt Nam"},
+      // German and Portuguese, which the Vietnamese model misreads, at times
+      // with more confidence.
+      {"Zurich StraBe GroBe, schone GruBe aus Koln",
+       {{"ZürichStraße Größe, schöne Grüße aus Koöln", 55},
+        {"Zurich strafi%e Grol%e, schone Grũùl%e aus KoIn", 59}},
+       "ZürichStraße Größe, schöne Grüße aus Koöln"},
+      {"Sao Paulo, acao e coracao na avenida",
+       {{"São Paulo, ação e coração na avenida", 88}, {"São Paulo, acão e coracão na avenida", 90}},
+       "São Paulo, ação e coração na avenida"},
+      {"Sao Paulo", {{"Sao Paulo", 60}, {"São Paulo", 75}}, "São Paulo"},
+      {"Big Bad Bob", {{"Big Bad Bob", 96}}, "Big Bad Bob"},
+      {"Big Bad Bob", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    EXPECT_EQ(c.expected, bestSecondReading(c.plain, c.readings));
   }
 }
 

@@ -80,12 +80,24 @@ TEST(TextClips, SignsFilmedAtAnAngleAreReadStraight) {
 }
 
 TEST(TextClips, AccentsAreKept) {
-  // The first recogniser alone reads "Zurich StraBe GroBe, schone GruBe aus Koln".
-  test::ToolRun run = test::runTool({"faces", clip("text-accents.mp4")});
-  ASSERT_EQ(0, run.status) << run.err;
-  const std::vector<LineText> lines = test::firstFrameText(run.out);
-  ASSERT_EQ(1u, lines.size());
-  EXPECT_EQ("Zürich Straße Größe, schöne Grüße aus Köln", lines[0].s);
+  const std::pair<const char*, const char*> cases[] = {
+      // The first recogniser alone reads "Zurich StraBe GroBe, schone GruBe
+      // aus Koln".
+      {"text-accents.mp4", "Zürich Straße Größe, schöne Grüße aus Köln"},
+      // Ł, Ø and Þ are not a letter and a mark: "nino todz facade, Oresund,
+      // porour" alone.
+      {"text-letters.mp4", "niño Łódź façade, Øresund, Þórður"},
+      // Tesseract's Latin model alone reads "Hà Nôi là thù dô cûùa Viêt Nam".
+      {"text-vietnamese.mp4", "Hà Nội là thủ đô của Việt Nam"},
+  };
+  for (auto [name, caption] : cases) {
+    SCOPED_TRACE(name);
+    test::ToolRun run = test::runTool({"faces", clip(name)});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<LineText> lines = test::firstFrameText(run.out);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(caption, lines[0].s);
+  }
 }
 
 TEST(TextClips, ACaptionChangedInPlaceIsReadAnew) {

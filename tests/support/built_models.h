@@ -17,7 +17,8 @@ inline ModelPaths builtModels() {
           kModelFolder + "/text_detection.onnx",
           kModelFolder + "/text_recognition.onnx",
           kModelFolder + "/text_recognition_keys.txt",
-          kModelFolder + "/latin.traineddata"};
+          kModelFolder + "/latin.traineddata",
+          kModelFolder + "/vietnamese.traineddata"};
 }
 
 }  // namespace trimbay::test
