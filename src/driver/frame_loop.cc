@@ -28,13 +28,16 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
 
     if (!(nextSample <= t + kDueTolerance)) continue;
     nextSample = t + interval;
+    const bool readText = textEvery > 0 && nextText <= t + kDueTolerance;
+    if (readText) nextText = t + textEvery;
+    // The stored picture, for reading small text at full size, is held only
+    // by frames whose text is read.
+    if (!readText) frame->picture.dropSource();
 
     // A fault of the installation ends the run: no frame can be measured.
     Expected<std::unique_ptr<FrameVision>> frameVision =
         vision.frame(frame->picture, frame->rotation, frame->pixelAspect);
     if (!frameVision) return frameVision.failure();
-    const bool readText = textEvery > 0 && nextText <= t + kDueTolerance;
-    if (readText) nextText = t + textEvery;
     lanes.submit(roundThousandths(t), std::move(frame->picture), std::move(*frameVision), readText);
   }
   result.frames = lanes.finish();

@@ -53,9 +53,7 @@ UChar32 baseLetter(UChar32 c) {
 }
 
 // What two readings of the same letter have in common.
-UChar32 matchKey(UChar32 c) {
-  return u_tolower(baseLetter(c));
-}
+UChar32 matchKey(UChar32 c) { return u_tolower(baseLetter(c)); }
 
 }  // namespace
 
@@ -83,9 +81,9 @@ struct StandIn {
   bool followsPlainCase;
 };
 constexpr StandIn kStandIns[] = {
-    {0x0142, U'l', true},  {0x0142, U't', false}, {0x00F8, U'o', true},  {0x0111, U'd', true},
-    {0x00F0, U'd', true},  {0x00F0, U'o', true},  {0x00FE, U'p', false}, {0x00FE, U'b', false},
-    {0x0131, U'i', true},  {0x0127, U'h', true},  {0x0167, U't', true},  {kSharpS, U'b', false},
+    {0x0142, U'l', true}, {0x0142, U't', false}, {0x00F8, U'o', true},  {0x0111, U'd', true},
+    {0x00F0, U'd', true}, {0x00F0, U'o', true},  {0x00FE, U'p', false}, {0x00FE, U'b', false},
+    {0x0131, U'i', true}, {0x0127, U'h', true},  {0x0167, U't', true},  {kSharpS, U'b', false},
 };
 // Letters that stand for two: Æ for AE, Œ for OE.
 struct Ligature {
@@ -165,8 +163,8 @@ Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) 
   // A digit in a word of letters is a letter the first recogniser does not
   // have (6 for ó, 0 for Ø).
   const auto amongLetters = [&](std::size_t i) {
-    return u_isdigit(a[i]) && ((i > 0 && u_isalpha(a[i - 1])) ||
-                               (i + 1 < a.size() && u_isalpha(a[i + 1])));
+    return u_isdigit(a[i]) &&
+           ((i > 0 && u_isalpha(a[i - 1])) || (i + 1 < a.size() && u_isalpha(a[i + 1])));
   };
   // The word an insertion before a[i] joins: a[i]'s, or the one it ends.
   const auto wordBefore = [&](std::size_t i) {
@@ -228,8 +226,8 @@ Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) 
         if (u_isalpha(letter)) ++alignment.matchedLetters;
         if (!hasAccent(letter) && hasAccent(other)) {
           const StandIn* s = standIn(letter, other);
-          const bool plainCase = u_isalpha(letter) && (s == nullptr || s->followsPlainCase) &&
-                                 other != kSharpS;
+          const bool plainCase =
+              u_isalpha(letter) && (s == nullptr || s->followsPlainCase) && other != kSharpS;
           changes.push_back({i - 1, plainCase ? caseOf(letter, other) : other});
         }
       }
@@ -315,7 +313,8 @@ std::string bestSecondReading(const std::string& plain,
   std::size_t fewest = differences(*best);
   for (std::size_t k = 1; k < readings.size(); ++k) {
     const std::size_t count = differences(readings[k]);
-    if (count < fewest || (count == fewest && readings[k].confidence >= best->confidence + kSurerBy)) {
+    if (count < fewest ||
+        (count == fewest && readings[k].confidence >= best->confidence + kSurerBy)) {
       best = &readings[k];
       fewest = count;
     }

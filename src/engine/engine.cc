@@ -69,6 +69,28 @@ std::vector<std::pair<cv::Rect2d, DecodedLine>> splitLine(const cv::Rect2d& box,
 
 }  // namespace
 
+// Where unread lines are cut from: the given picture, or a finer picture of a
+// part of it.
+struct Engine::LineSource {
+  cv::Mat picture;
+  cv::Point2d origin;  // the part's top-left corner, in the given picture's pixels
+  double scaleX = 1;
+  double scaleY = 1;
+
+  // A box or a turned line of the given picture, on this one.
+  cv::Rect2d box(const cv::Rect2d& b) const {
+    return {(b.x - origin.x) * scaleX, (b.y - origin.y) * scaleY, b.width * scaleX,
+            b.height * scaleY};
+  }
+  cv::RotatedRect line(const cv::RotatedRect& r) const {
+    return {cv::Point2f(static_cast<float>((r.center.x - origin.x) * scaleX),
+                        static_cast<float>((r.center.y - origin.y) * scaleY)),
+            cv::Size2f(static_cast<float>(r.size.width * scaleX),
+                       static_cast<float>(r.size.height * scaleX)),
+            r.angle};
+  }
+};
+
 Expected<Engine> Engine::load(const ModelPaths& paths) {
   // Frames are analysed one at a time beside the decoder: no thread pools.
   cv::setNumThreads(1);
@@ -141,13 +163,15 @@ Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
   return faces;
 }
 
-Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float minimumHeight) {
-  Expected<std::vector<TextObservation>> lines = readTexts(rgb, minimumHeight);
+Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float minimumHeight,
+                                                     const FinerPicture& finer) {
+  Expected<std::vector<TextObservation>> lines = readTexts(rgb, minimumHeight, finer);
   if (!lines) lineMemory_.forget();
   return lines;
 }
 
-Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, float minimumHeight) {
+Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, float minimumHeight,
+                                                         const FinerPicture& finer) {
   const Expected<void> grey = catchingOpenCv([&]() -> Expected<void> {
     cv::cvtColor(rgb, textGrey_, cv::COLOR_RGB2GRAY);
     return {};
@@ -164,10 +188,7 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
   std::vector<std::vector<TextObservation>> perLine(found->size());
   std::vector<std::size_t> unread;
   std::vector<cv::Rect2d> boxes;
-  // Each unread line's crop: its upright box, or, for a turned line, the line
-  // cut along its own axes and turned level.
-  std::vector<cv::Mat> crops;
-  std::vector<bool> straightened;
+  double lowest = INFINITY;  // the height of the smallest line to read
   for (std::size_t i = 0; i < found->size(); ++i) {
     const DetectedLine& detected = (*found)[i];
     if (auto recalled = lineMemory_.recall(textGrey_, detected.box)) {
@@ -176,10 +197,38 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
     }
     unread.push_back(i);
     boxes.push_back(detected.box);
+    lowest = std::min(lowest, detected.turned ? std::min<double>(detected.turned->size.width,
+                                                                 detected.turned->size.height)
+                                              : detected.box.height);
+  }
+
+  // Small lines are read from a finer picture of the part of the frame they
+  // lie in, when the frame has one. A failure to make it only costs the
+  // finer letters.
+  LineSource source{rgb, {0, 0}, 1, 1};
+  const double wanted = std::min(finer.largest, TextRecognizer::kHeight / lowest);
+  if (!unread.empty() && finer.at && wanted >= kFinerAtLeast) {
+    cv::Rect2d around = (*found)[unread.front()].box;
+    for (std::size_t i : unread) around |= (*found)[i].box;
+    const cv::Rect region = pixelsAround(around, 0, rgb.size());
+    Expected<cv::Mat> made = finer.at(wanted, region);
+    if (made && made->cols > region.width && made->rows > region.height) {
+      const double scaleX = static_cast<double>(made->cols) / region.width;
+      const double scaleY = static_cast<double>(made->rows) / region.height;
+      source = {std::move(*made), region.tl(), scaleX, scaleY};
+    }
+  }
+
+  // Each unread line's crop: its upright box, or, for a turned line, the line
+  // cut along its own axes and turned level.
+  std::vector<cv::Mat> crops;
+  std::vector<bool> straightened;
+  for (std::size_t i : unread) {
+    const DetectedLine& detected = (*found)[i];
     const Expected<cv::Mat> crop = catchingOpenCv([&]() -> Expected<cv::Mat> {
-      if (detected.turned) return straightCrop(rgb, *detected.turned);
-      const cv::Rect pixels = pixelsCovering(detected.box, rgb.size());
-      return pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : rgb(pixels);
+      if (detected.turned) return straightCrop(source.picture, source.line(*detected.turned));
+      const cv::Rect pixels = pixelsCovering(source.box(detected.box), source.picture.size());
+      return pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : source.picture(pixels);
     });
     if (!crop) return crop.failure();
     crops.push_back(*crop);
@@ -189,8 +238,11 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
     Expected<std::vector<DecodedLine>> read = textRecognizer_.readCrops(crops);
     if (!read) return read.failure();
     for (std::size_t k = 0; k < unread.size(); ++k) {
+      // Steps measured on the finer picture, in the given picture's pixels.
+      (*read)[k].stepWidth /= source.scaleX;
       Expected<ReadLine> line =
-          observations(rgb, boxes[k], (*read)[k], straightened[k] ? &crops[k] : nullptr);
+          observations(rgb, source, boxes[k], (*read)[k], (*found)[unread[k]].turned,
+                       straightened[k] ? &crops[k] : nullptr);
       if (!line) return line.failure();
       perLine[unread[k]] = line->observations;
       lineMemory_.remember(textGrey_, boxes[k], std::move(line->observations),
@@ -205,8 +257,35 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
   return lines;
 }
 
-Expected<Engine::ReadLine> Engine::observations(const cv::Mat& rgb, const cv::Rect2d& box,
-                                                const DecodedLine& read,
+Expected<cv::Mat> Engine::latinCrop(const cv::Mat& rgb, const LineSource& source,
+                                    const cv::Rect2d& box,
+                                    const std::optional<cv::RotatedRect>& turned,
+                                    const cv::Mat* straightened) {
+  return catchingOpenCv([&]() -> Expected<cv::Mat> {
+    const double height =
+        turned ? std::min<double>(turned->size.width, turned->size.height) : box.height;
+    const bool finer = source.picture.data != rgb.data;
+    if (!finer || height >= LatinReader::kLeastHeight) {
+      if (turned) return finer ? straightCrop(rgb, *turned) : *straightened;
+      return rgb(pixelsAround(box, 0, rgb.size()));
+    }
+    const cv::Mat fine =
+        turned ? *straightened
+               : source.picture(pixelsAround(source.box(box), 0, source.picture.size()));
+    if (fine.rows <= LatinReader::kReadHeight) return fine;
+    cv::Mat scaled;
+    const double shrink = static_cast<double>(LatinReader::kReadHeight) / fine.rows;
+    cv::resize(fine, scaled,
+               cv::Size(std::max(1, static_cast<int>(std::lround(fine.cols * shrink))),
+                        LatinReader::kReadHeight),
+               0, 0, cv::INTER_AREA);
+    return scaled;
+  });
+}
+
+Expected<Engine::ReadLine> Engine::observations(const cv::Mat& rgb, const LineSource& source,
+                                                const cv::Rect2d& box, const DecodedLine& read,
+                                                const std::optional<cv::RotatedRect>& turned,
                                                 const cv::Mat* straightened) {
   ReadLine line;
   // A turned line is read whole: its parts would lie along its own axes.
@@ -220,8 +299,9 @@ Expected<Engine::ReadLine> Engine::observations(const cv::Mat& rgb, const cv::Re
       if (std::optional<std::string> before = lineMemory_.secondReading(partBox, part.text)) {
         second = std::move(*before);
       } else {
-        Expected<std::vector<SecondReading>> accented =
-            straightened ? latinReader_.readCrop(*straightened) : latinReader_.read(rgb, partBox);
+        const Expected<cv::Mat> crop = latinCrop(rgb, source, partBox, turned, straightened);
+        if (!crop) return crop.failure();
+        Expected<std::vector<SecondReading>> accented = latinReader_.readCrop(*crop);
         if (!accented) return accented.failure();
         second = bestSecondReading(text, *accented);
       }

@@ -4,6 +4,8 @@
 // the picture it was given.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -19,6 +21,16 @@
 #include "engine/text_recognizer.h"
 
 namespace trimbay {
+
+// The frame's picture at a finer scale than the one the engine is given, for
+// reading small letters: `largest` is how many times larger it can be made (1
+// when there is no finer picture), and `at(scale, region)` makes the part
+// `region` (pixels of the given picture) `scale` times as large, turned and
+// stretched like the given one.
+struct FinerPicture {
+  double largest = 1;
+  std::function<Expected<cv::Mat>(double scale, const cv::Rect& region)> at;
+};
 
 // faces() and texts() use separate models and buffers: each may run on a
 // thread of its own at the same time as the other, each one call at a time.
@@ -49,7 +61,16 @@ class Engine {
   // are read a second time for their accents. A line that is where it was at
   // the last call, with nothing around it changed, is not read again: the
   // calls are meant to come in the order of the video.
-  Expected<std::vector<TextObservation>> texts(const cv::Mat& rgb, float minimumHeight);
+  //
+  // Lines are found on `rgb`. Lines less than the recogniser's height high
+  // are read from `finer`, when there is one, made up to that height: the
+  // letters of a small caption are then read from the file's own pixels.
+  // What is found and where stays as on `rgb`; only the strings gain.
+  Expected<std::vector<TextObservation>> texts(const cv::Mat& rgb, float minimumHeight,
+                                               const FinerPicture& finer = {});
+
+  // A finer picture is made only when it is at least this much larger.
+  static constexpr double kFinerAtLeast = 1.25;
 
  private:
   Engine(FaceDetector faces, FaceMesh mesh, TextDetector text, TextRecognizer reader,
@@ -60,16 +81,27 @@ class Engine {
         textRecognizer_(std::move(reader)),
         latinReader_(std::move(latin)) {}
 
-  Expected<std::vector<TextObservation>> readTexts(const cv::Mat& rgb, float minimumHeight);
+  Expected<std::vector<TextObservation>> readTexts(const cv::Mat& rgb, float minimumHeight,
+                                                   const FinerPicture& finer);
   // One detected line read now: its parts, cut at wide gaps, those in Latin
   // script with their accents; and what the first recogniser read in each.
   struct ReadLine {
     std::vector<TextObservation> observations;
     std::vector<LineMemory::Part> parts;
   };
-  // `straightened` is the line cut along its axes when it is turned.
-  Expected<ReadLine> observations(const cv::Mat& rgb, const cv::Rect2d& box,
-                                  const DecodedLine& read, const cv::Mat* straightened);
+  // `box` is on `rgb`; the line is read from `source`. `straightened` is the
+  // line cut along its axes when it is turned.
+  struct LineSource;
+  Expected<ReadLine> observations(const cv::Mat& rgb, const LineSource& source,
+                                  const cv::Rect2d& box, const DecodedLine& read,
+                                  const std::optional<cv::RotatedRect>& turned,
+                                  const cv::Mat* straightened);
+  // What the Latin reader reads of a line (a part of it, `box`, on `rgb`):
+  // lines at least LatinReader::kLeastHeight high as they are on `rgb`,
+  // smaller ones from the finer picture made that high.
+  Expected<cv::Mat> latinCrop(const cv::Mat& rgb, const LineSource& source, const cv::Rect2d& box,
+                              const std::optional<cv::RotatedRect>& turned,
+                              const cv::Mat* straightened);
 
   FaceDetector faceDetector_;
   FaceMesh faceMesh_;

@@ -1,13 +1,52 @@
 #include "engine/engine_frame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/pixel_boxes.h"
+#include "video/source_picture.h"
 
 namespace trimbay {
+
+namespace {
+
+// The even number of pixels nearest `size`, at least 2.
+int evenPixels(double size) { return std::max(2, 2 * static_cast<int>(std::lround(size / 2))); }
+
+}  // namespace
 
 const Expected<cv::Mat>& EngineFrame::rgb() {
   std::call_once(converted_,
                  [this] { rgb_.emplace(uprightRgb(picture_, rotation_, pixelAspect_)); });
   return *rgb_;
+}
+
+FinerPicture EngineFrame::finer(const cv::Size& upright) {
+  const std::shared_ptr<const SourcePicture>& source = picture_.source();
+  const PlaneView& luma = picture_.lumaView();
+  if (!source || luma.width <= 0 || luma.height <= 0) return {};
+  FinerPicture finer;
+  const double scaleX = static_cast<double>(source->width()) / static_cast<double>(luma.width);
+  const double scaleY = static_cast<double>(source->height()) / static_cast<double>(luma.height);
+  finer.largest = std::min(scaleX, scaleY);
+  finer.at = [this, source, upright, scaleX, scaleY](double scale,
+                                                     const cv::Rect& region) -> Expected<cv::Mat> {
+    // The region on the stored picture, in its own pixels.
+    const NormalizedRect stored = storedBox(normalizedBox(cv::Rect2d(region), upright), rotation_);
+    const double width = source->width(), height = source->height();
+    SourcePicture::Part part;
+    part.left = static_cast<int>(std::floor(stored.x * width));
+    part.top = static_cast<int>(std::floor((1 - stored.maxY()) * height));
+    part.width = static_cast<int>(std::ceil(stored.width * width)) + 2;
+    part.height = static_cast<int>(std::ceil(stored.height * height)) + 2;
+    // At `scale` times the decoded picture's pixels.
+    const double shrink = scale / std::min(scaleX, scaleY);
+    std::optional<Picture> scaled =
+        source->scaled(part, evenPixels(part.width * shrink), evenPixels(part.height * shrink));
+    if (!scaled) return Failure{"cannot convert picture"};
+    return uprightRgb(*scaled, rotation_, pixelAspect_);
+  };
+  return finer;
 }
 
 Expected<std::vector<FaceObservation>> EngineFrame::faces() {
@@ -23,7 +62,8 @@ Expected<std::vector<FaceObservation>> EngineFrame::faces() {
 Expected<std::vector<TextObservation>> EngineFrame::texts(float minimumHeight) {
   const Expected<cv::Mat>& picture = rgb();
   if (!picture) return picture.failure();
-  Expected<std::vector<TextObservation>> found = engine_.texts(*picture, minimumHeight);
+  Expected<std::vector<TextObservation>> found =
+      engine_.texts(*picture, minimumHeight, finer(picture->size()));
   if (found) {
     for (TextObservation& line : *found) line.boundingBox = storedBox(line.boundingBox, rotation_);
   }

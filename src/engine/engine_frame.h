@@ -26,6 +26,9 @@ class EngineFrame final : public FrameVision {
 
  private:
   const Expected<cv::Mat>& rgb();
+  // The stored picture, when the frame holds it, for reading small text;
+  // `upright` is the size of the picture the engine is given.
+  FinerPicture finer(const cv::Size& upright);
 
   Engine& engine_;
   Picture picture_;

@@ -48,8 +48,7 @@ Expected<LatinReader::Api> LatinReader::loadModel(const std::string& modelPath) 
   return api;
 }
 
-Expected<std::vector<SecondReading>> LatinReader::read(const cv::Mat& rgb,
-                                                       const cv::Rect2d& box) {
+Expected<std::vector<SecondReading>> LatinReader::read(const cv::Mat& rgb, const cv::Rect2d& box) {
   const cv::Rect pixels = pixelsAround(box, 0, rgb.size());
   if (pixels.width < 2 || pixels.height < 2) return std::vector<SecondReading>{};
   return readCrop(rgb(pixels));

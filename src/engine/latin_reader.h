@@ -32,6 +32,12 @@ class LatinReader {
   // the Latin model gives 55 to 90 on the languages it reads well and 75 to
   // 84 on Vietnamese.
   static constexpr int kSureConfidence = 85;
+  // Lines at least this many pixels high at the decode size are read there;
+  // smaller ones are read from the file's picture, made kReadHeight high.
+  // Larger crops of the same captions gave it more letters wrong (ße as le,
+  // ü as uü).
+  static constexpr int kLeastHeight = 16;
+  static constexpr int kReadHeight = 22;
 
   LatinReader(LatinReader&&) noexcept;
   LatinReader& operator=(LatinReader&&) noexcept;

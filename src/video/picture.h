@@ -10,6 +10,8 @@
 
 namespace trimbay {
 
+class SourcePicture;
+
 // A read-only view of one 8-bit plane. The sample at column x of row y is the
 // byte at base + y × bytesPerRow + x; row 0 is the top row.
 struct PlaneView {
@@ -32,10 +34,17 @@ class Picture {
   const PlaneView& lumaView() const { return luma_; }
   const PlaneView& chromaView() const { return chroma_; }
 
+  // The picture as the file stores it, when it was scaled down from a larger
+  // one and is still held; else null.
+  const std::shared_ptr<const SourcePicture>& source() const { return source_; }
+  void keepSource(std::shared_ptr<const SourcePicture> source) { source_ = std::move(source); }
+  void dropSource() { source_.reset(); }
+
  private:
   PlaneView luma_;
   PlaneView chroma_;
   std::shared_ptr<const void> storage_;
+  std::shared_ptr<const SourcePicture> source_;
 };
 
 // The picture's luma plane, or nothing when the plane has no memory behind it;

@@ -9,6 +9,7 @@
 #include "video/bounded_queue.h"
 #include "video/display_filter.h"
 #include "video/nv12_scaler.h"
+#include "video/source_picture.h"
 #include "video/time_range.h"
 #include "video/track_loader.h"
 
@@ -475,6 +476,14 @@ std::optional<DecodedFrame> VideoSource::State::deliver(AVFrame& picture, std::i
   const double pixelAspect =
       shape.num > 0 && shape.den > 0 ? static_cast<double>(shape.num) / shape.den : 1;
   std::optional<Picture> scaled = scaler->scale(picture);
+  // The stored picture is kept beside the scaled one when it is larger and
+  // straight from the decoder (a display filter's pictures are already at the
+  // decode size).
+  if (scaled && !filter && picture.width > scaled->lumaView().width) {
+    if (std::optional<SourcePicture> source = SourcePicture::referencing(picture)) {
+      scaled->keepSource(std::make_shared<const SourcePicture>(std::move(*source)));
+    }
+  }
   av_frame_unref(&picture);
   if (!scaled) {
     fail("cannot convert picture");

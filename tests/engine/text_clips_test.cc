@@ -100,6 +100,19 @@ TEST(TextClips, AccentsAreKept) {
   }
 }
 
+TEST(TextClips, SmallCaptionsAreReadAtTheFileResolution) {
+  // Letters 7 to 8 pixels high at the default decode size; the file holds
+  // them at 16 and 18.
+  for (const char* name : {"text-small-16.mp4", "text-small-18.mp4"}) {
+    SCOPED_TRACE(name);
+    test::ToolRun run = test::runTool({"faces", clip(name)});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<LineText> lines = test::firstFrameText(run.out);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Press conference at the town hall, 14 May 2024", lines[0].s);
+  }
+}
+
 TEST(TextClips, ACaptionChangedInPlaceIsReadAnew) {
   // "Take 10" to "Take 13", one digit changing every half second in the same
   // place: every reading has the number on screen at its time.

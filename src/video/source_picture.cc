@@ -1,0 +1,35 @@
+#include "video/source_picture.h"
+
+#include <algorithm>
+
+#include "video/nv12_scaler.h"
+
+namespace trimbay {
+
+std::optional<SourcePicture> SourcePicture::referencing(const AVFrame& decoded) {
+  av::FramePtr frame(av_frame_clone(&decoded));
+  if (!frame) return std::nullopt;
+  return SourcePicture(std::move(frame));
+}
+
+std::optional<Picture> SourcePicture::scaled(Part part, int width, int height) const {
+  if (width < 2 || height < 2) return std::nullopt;
+  part.left = std::clamp(part.left - part.left % 2, 0, frame_->width);
+  part.top = std::clamp(part.top - part.top % 2, 0, frame_->height);
+  part.width = std::clamp(part.width, 0, frame_->width - part.left);
+  part.height = std::clamp(part.height, 0, frame_->height - part.top);
+  if (part.width < 2 || part.height < 2) return std::nullopt;
+  // The part is the frame cropped: its planes' pointers moved, no copy.
+  av::FramePtr cropped(av_frame_clone(frame_.get()));
+  if (!cropped) return std::nullopt;
+  cropped->crop_left = static_cast<std::size_t>(part.left);
+  cropped->crop_top = static_cast<std::size_t>(part.top);
+  cropped->crop_right = static_cast<std::size_t>(frame_->width - part.left - part.width);
+  cropped->crop_bottom = static_cast<std::size_t>(frame_->height - part.top - part.height);
+  if (av_frame_apply_cropping(cropped.get(), AV_FRAME_CROP_UNALIGNED) < 0) return std::nullopt;
+  // A scaler of its own: parts are scaled rarely, on any thread.
+  Nv12Scaler scaler(width, height);
+  return scaler.scale(*cropped);
+}
+
+}  // namespace trimbay
