@@ -299,6 +299,15 @@ double letterAgreement(const std::string& plain, const std::string& other) {
          static_cast<double>(letters);
 }
 
+double accentedShare(const std::string& text) {
+  const std::vector<UChar32> points = codePoints(text);
+  const std::size_t letters = letterCount(points);
+  if (letters == 0) return 0;
+  const auto accented = std::count_if(points.begin(), points.end(),
+                                      [](UChar32 c) { return u_isalpha(c) && hasAccent(c); });
+  return static_cast<double>(accented) / static_cast<double>(letters);
+}
+
 std::string bestSecondReading(const std::string& plain,
                               const std::vector<SecondReading>& readings) {
   if (readings.empty()) return std::string();

@@ -35,6 +35,10 @@ struct SecondReading {
   int confidence = 0;
 };
 
+// The share of the letters of `text` that have accents or are letters that
+// are not a letter and a mark (ł, ø, ß...); 0 when it has no letters.
+double accentedShare(const std::string& text);
+
 // Of the second readings of a line (at least one), the one to take accents
 // from: the one closest to `plain` as withDiacritics aligns them, and of two
 // as close, the first unless another is surer by kSurerBy. The second reader

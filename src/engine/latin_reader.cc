@@ -75,7 +75,12 @@ Expected<std::vector<SecondReading>> LatinReader::readCrop(const cv::Mat& crop) 
   // to the calling thread.
   omp_set_max_active_levels(0);
   std::vector<SecondReading> readings{readGrey(*latin_)};
-  if (readings[0].confidence < kSureConfidence) readings.push_back(readGrey(*vietnamese_));
+  // Vietnamese puts marks on most syllables; other languages' lines, and the
+  // poor readings of outlined subtitles, have far fewer.
+  if (readings[0].confidence < kSureConfidence &&
+      accentedShare(readings[0].text) >= kVietnameseAccents) {
+    readings.push_back(readGrey(*vietnamese_));
+  }
   return readings;
 }
 
