@@ -1,6 +1,10 @@
 #include "driver/analysis_lanes.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,8 +22,18 @@ struct AnalysisLanes::Slot {
   std::atomic<int> pending{0};
 };
 
-AnalysisLanes::AnalysisLanes(int workers) : oneWorker_(workers <= 1) {
-  threads_.emplace_back([this] { faceLane(); });
+std::size_t AnalysisLanes::framesInFlight(int workers) {
+  return std::clamp<std::size_t>(2 * static_cast<std::size_t>(std::max(workers, 1)) + 2, 6, 24);
+}
+
+AnalysisLanes::AnalysisLanes(int workers)
+    : inFlight_(framesInFlight(workers)),
+      faces_(inFlight_),
+      texts_(inFlight_),
+      room_(static_cast<std::ptrdiff_t>(inFlight_)),
+      oneWorker_(workers <= 1) {
+  const int faceLanes = oneWorker_ ? 1 : workers - 1;
+  for (int lane = 0; lane < faceLanes; ++lane) threads_.emplace_back([this] { faceLane(); });
   if (!oneWorker_) threads_.emplace_back([this] { textLane(); });
 }
 
@@ -78,9 +92,18 @@ std::vector<Frame> AnalysisLanes::finish() {
 }
 
 int analysisWorkers() {
-  const char* value = std::getenv("TRIMBAY_WORKERS");
-  if (value != nullptr && std::strcmp(value, "1") == 0) return 1;
-  return 2;
+  if (const char* value = std::getenv("TRIMBAY_WORKERS")) {
+    int workers = 0;
+    const char* end = value + std::strlen(value);
+    const auto [at, error] = std::from_chars(value, end, workers);
+    if (error == std::errc() && at == end && workers >= 1 && workers <= kMostWorkers) {
+      return workers;
+    }
+  }
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof(cores), &cores) != 0) return 2;
+  return std::clamp(CPU_COUNT(&cores), 1, kMostWorkers);
 }
 
 }  // namespace trimbay

@@ -2,14 +2,15 @@
 // the caller goes on decoding and looking for cuts.
 //
 // With one worker, one thread measures each frame's faces, then its text,
-// frame after frame. With two, faces and text each have a thread: the faces
-// of a frame are measured beside the text of an earlier one. Either way the
-// text of the frames is read one frame at a time in frame order, as the
-// engine's memory of the last reading asks, and the records come back in
-// frame order: the report does not depend on the number of workers.
+// frame after frame. With more, text has a thread and faces the others: the
+// faces of several frames are measured at once, beside the text of an earlier
+// one. Either way the text of the frames is read one frame at a time in frame
+// order, as the engine's memory of the last reading asks; faces depend on
+// nothing but their frame; and the records come back in frame order: the
+// report does not depend on the number of workers.
 //
-// At most kFramesInFlight frames are held; `submit` waits for room, so the
-// pictures held stay few whatever the length of the clip.
+// At most framesInFlight(workers) frames are held; `submit` waits for room,
+// so the pictures held stay few whatever the length of the clip.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,10 @@ namespace trimbay {
 
 class AnalysisLanes {
  public:
-  static constexpr std::size_t kFramesInFlight = 6;
+  // Enough frames for every face lane to have one and the next waiting, and
+  // never more than 24 (a 2160p frame whose text is read holds the stored
+  // picture, 12 MB).
+  static std::size_t framesInFlight(int workers);
 
   explicit AnalysisLanes(int workers);
   // Waits for the frames submitted.
@@ -48,15 +52,19 @@ class AnalysisLanes {
   void done(Slot& slot);
 
   std::vector<std::shared_ptr<Slot>> slots_;
-  BoundedQueue<std::shared_ptr<Slot>> faces_{kFramesInFlight};
-  BoundedQueue<std::shared_ptr<Slot>> texts_{kFramesInFlight};
-  std::counting_semaphore<kFramesInFlight> room_{kFramesInFlight};
+  std::size_t inFlight_;
+  BoundedQueue<std::shared_ptr<Slot>> faces_;
+  BoundedQueue<std::shared_ptr<Slot>> texts_;
+  std::counting_semaphore<> room_;
   std::vector<std::thread> threads_;
   bool oneWorker_;
   bool finished_ = false;
 };
 
-// The number of workers: TRIMBAY_WORKERS when it is 1 or 2, else 2.
+// The number of workers: TRIMBAY_WORKERS when it is a whole number from 1 to
+// kMostWorkers, else the number of cores the process may run on (at least 1,
+// at most kMostWorkers).
+constexpr int kMostWorkers = 256;
 int analysisWorkers();
 
 }  // namespace trimbay

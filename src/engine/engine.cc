@@ -15,35 +15,6 @@ namespace trimbay {
 
 namespace {
 
-// The crop a mesh drawn on `crop` places.
-FaceCrop placedByMesh(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
-  std::vector<PixelPoint> inPicture;
-  inPicture.reserve(points.size());
-  for (const FaceMesh::Point& p : points) {
-    inPicture.push_back(pictureFromCrop(crop, FaceMesh::kInputSide, {p.x, p.y}));
-  }
-  return meshCrop(inPicture, inPicture[FaceMesh::kRightEyeCorner],
-                  inPicture[FaceMesh::kLeftEyeCorner], kMeshCropScale);
-}
-
-// The bounds in the picture of a mesh's points.
-ScoredBox meshBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
-  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  for (const FaceMesh::Point& p : points) {
-    const PixelPoint at = pictureFromCrop(crop, FaceMesh::kInputSide, {p.x, p.y});
-    left = std::min(left, at.x);
-    right = std::max(right, at.x);
-    top = std::min(top, at.y);
-    bottom = std::max(bottom, at.y);
-  }
-  ScoredBox box;
-  box.left = left;
-  box.top = top;
-  box.width = right - left;
-  box.height = bottom - top;
-  return box;
-}
-
 // The line read in `box`, cut where a wide run of background separates two
 // runs of text, each part with its own box in frame pixels.
 std::vector<std::pair<cv::Rect2d, DecodedLine>> splitLine(const cv::Rect2d& box,
@@ -92,7 +63,8 @@ struct Engine::LineSource {
 };
 
 Expected<Engine> Engine::load(const ModelPaths& paths) {
-  // Frames are analysed one at a time beside the decoder: no thread pools.
+  // Each lane analyses one frame at a time on its own thread: no thread
+  // pools inside.
   cv::setNumThreads(1);
   Expected<std::shared_ptr<onnx::Runtime>> runtime = onnx::Runtime::load(paths.runtimeLibrary);
   if (!runtime) return runtime.failure();
@@ -108,59 +80,18 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   if (!reader) return reader.failure();
   Expected<LatinReader> latin = LatinReader::load(paths.latinText, paths.vietnameseText);
   if (!latin) return latin.failure();
-  return Engine(std::move(*faces), std::move(*mesh), std::move(*text), std::move(*reader),
-                std::move(*latin));
+  return Engine(FaceReader(std::move(*faces), std::move(*mesh)), std::move(*text),
+                std::move(*reader), std::move(*latin));
 }
 
 Expected<std::vector<Engine::LocatedFace>> Engine::locateFaces(const cv::Mat& rgb) {
-  Expected<std::vector<ScoredBox>> boxes = faceDetector_.detect(rgb);
-  if (!boxes) return boxes.failure();
-  std::vector<LocatedFace> faces;
-  std::vector<ScoredBox> meshBounds;  // of the faces kept, in picture pixels
-  for (const ScoredBox& box : *boxes) {
-    // The first mesh is placed by the detector's box and eyes, with room
-    // around the face: it tells whether there is a face at all (not a cat, a
-    // headlight, a cup). It places the second, a tighter crop that fits the
-    // face far better when the box sits off the face or the head leans, and
-    // gives truer lips; on a small face that crop is too blurred for the
-    // presence score, so only the first one's counts.
-    FaceCrop crop = faceCrop(box);
-    Expected<FaceMesh::Result> mesh = faceMesh_.run(rgb, crop);
-    if (!mesh) return mesh.failure();
-    if (!(mesh->presence >= kMinFacePresence)) continue;
-    crop = placedByMesh(mesh->points, crop);
-    mesh = faceMesh_.run(rgb, crop);
-    if (!mesh) return mesh.failure();
-    // A second box on a face already kept: its mesh lies on the same face.
-    const ScoredBox bounds = meshBox(mesh->points, crop);
-    const bool seen = std::any_of(meshBounds.begin(), meshBounds.end(), [&](const ScoredBox& b) {
-      return intersectionOverUnion(b, bounds) >= kSameFaceOverlap;
-    });
-    if (seen) continue;
-    meshBounds.push_back(bounds);
-    faces.push_back({box, crop, std::move(*mesh)});
-  }
-  return faces;
+  FaceReaders::Borrowed reader = faceReaders_->borrow();
+  return reader->locate(rgb);
 }
 
 Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
-  Expected<std::vector<LocatedFace>> located = locateFaces(rgb);
-  if (!located) return located.failure();
-  std::vector<FaceObservation> faces;
-  for (const LocatedFace& found : *located) {
-    std::vector<PixelPoint> lips;
-    for (int index : FaceMesh::kInnerLips) {
-      lips.push_back({found.mesh.points[index].x, found.mesh.points[index].y});
-    }
-    const ScoredBox& box = found.box;
-    FaceObservation face;
-    face.boundingBox =
-        normalizedBox(cv::Rect2d(box.left, box.top, box.width, box.height), rgb.size());
-    face.confidence = box.score;
-    face.landmarks = FaceLandmarks{pointsInFaceBox(lips, found.crop, FaceMesh::kInputSide, box)};
-    faces.push_back(std::move(face));
-  }
-  return faces;
+  FaceReaders::Borrowed reader = faceReaders_->borrow();
+  return reader->faces(rgb);
 }
 
 Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float minimumHeight,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,8 +13,7 @@
 
 #include "analysis/vision.h"
 #include "base/failure.h"
-#include "engine/face_detector.h"
-#include "engine/face_mesh.h"
+#include "engine/face_reader.h"
 #include "engine/latin_reader.h"
 #include "engine/line_memory.h"
 #include "engine/model_paths.h"
@@ -32,15 +32,12 @@ struct FinerPicture {
   std::function<Expected<cv::Mat>(double scale, const cv::Rect& region)> at;
 };
 
-// faces() and texts() use separate models and buffers: each may run on a
-// thread of its own at the same time as the other, each one call at a time.
+// The models are loaded once and shared. faces() may be called from any
+// number of threads at once, each call measuring with a face reader no other
+// call is using; texts() from one thread at a time, in the order of the video
+// (it keeps the memory of the last reading), beside them.
 class Engine {
  public:
-  // The face mesh's presence score a detected face must reach.
-  static constexpr float kMinFacePresence = 0.5f;
-  // Two faces whose meshes overlap this much are one face seen twice.
-  static constexpr double kSameFaceOverlap = 0.5;
-
   // Loads the runtime and every model. A failure names the file that could
   // not be loaded.
   static Expected<Engine> load(const ModelPaths& paths);
@@ -48,13 +45,8 @@ class Engine {
   // The faces of an RGB picture with their inner lips, best first: what the
   // detectors find and the face mesh confirms, one for each face.
   Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
-  // What faces() builds its observations from: each face's merged detector
-  // box, the crop its mesh was drawn on, and that mesh.
-  struct LocatedFace {
-    ScoredBox box;
-    FaceCrop crop;
-    FaceMesh::Result mesh;
-  };
+  // What faces() builds its observations from.
+  using LocatedFace = trimbay::LocatedFace;
   Expected<std::vector<LocatedFace>> locateFaces(const cv::Mat& rgb);
   // The lines of text of an RGB picture at least `minimumHeight` of its height
   // high, in reading order, each with one candidate. Lines in Latin script
@@ -73,10 +65,8 @@ class Engine {
   static constexpr double kFinerAtLeast = 1.25;
 
  private:
-  Engine(FaceDetector faces, FaceMesh mesh, TextDetector text, TextRecognizer reader,
-         LatinReader latin)
-      : faceDetector_(std::move(faces)),
-        faceMesh_(std::move(mesh)),
+  Engine(FaceReader faces, TextDetector text, TextRecognizer reader, LatinReader latin)
+      : faceReaders_(std::make_unique<FaceReaders>(std::move(faces))),
         textDetector_(std::move(text)),
         textRecognizer_(std::move(reader)),
         latinReader_(std::move(latin)) {}
@@ -103,8 +93,7 @@ class Engine {
                               const std::optional<cv::RotatedRect>& turned,
                               const cv::Mat* straightened);
 
-  FaceDetector faceDetector_;
-  FaceMesh faceMesh_;
+  std::unique_ptr<FaceReaders> faceReaders_;
   TextDetector textDetector_;
   TextRecognizer textRecognizer_;
   LatinReader latinReader_;

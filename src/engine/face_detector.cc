@@ -45,8 +45,8 @@ Expected<FaceDetector> FaceDetector::load(std::shared_ptr<onnx::Runtime> runtime
   return FaceDetector(std::move(*back), std::move(*front));
 }
 
-Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(onnx::Session& session, int inputSide,
-                                                              const cv::Mat& rgb,
+Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(const onnx::Session& session,
+                                                              int inputSide, const cv::Mat& rgb,
                                                               const Tile& square) {
   const cv::Rect inside =
       cv::Rect(square.x, square.y, square.side, square.side) & cv::Rect(0, 0, rgb.cols, rgb.rows);

@@ -26,6 +26,14 @@ class FaceDetector {
                                      const std::string& backModelPath,
                                      const std::string& frontModelPath);
 
+  // One detector per thread: its buffers are its own. Another thread gets one
+  // of its own from this, sharing the loaded models.
+  FaceDetector forAnotherThread() const { return FaceDetector(back_, front_); }
+  FaceDetector(FaceDetector&&) noexcept = default;
+  FaceDetector& operator=(FaceDetector&&) noexcept = default;
+  FaceDetector(const FaceDetector&) = delete;
+  FaceDetector& operator=(const FaceDetector&) = delete;
+
   // The faces of an RGB frame, in frame pixels, best first.
   Expected<std::vector<ScoredBox>> detect(const cv::Mat& rgb);
 
@@ -34,7 +42,7 @@ class FaceDetector {
       : back_(std::move(back)), front_(std::move(front)) {}
   // The boxes one model finds in a square region of `rgb` (which may reach
   // past the picture: the rest is black), in frame pixels.
-  Expected<std::vector<ScoredBox>> detectInSquare(onnx::Session& session, int inputSide,
+  Expected<std::vector<ScoredBox>> detectInSquare(const onnx::Session& session, int inputSide,
                                                   const cv::Mat& rgb, const Tile& square);
 
   onnx::Session back_;

@@ -42,6 +42,14 @@ class FaceMesh {
   static Expected<FaceMesh> load(std::shared_ptr<onnx::Runtime> runtime,
                                  const std::string& modelPath);
 
+  // One mesh per thread: its buffers are its own. Another thread gets one of
+  // its own from this, sharing the loaded model.
+  FaceMesh forAnotherThread() const { return FaceMesh(session_); }
+  FaceMesh(FaceMesh&&) noexcept = default;
+  FaceMesh& operator=(FaceMesh&&) noexcept = default;
+  FaceMesh(const FaceMesh&) = delete;
+  FaceMesh& operator=(const FaceMesh&) = delete;
+
   // The mesh of the face in `crop` of the RGB picture `rgb`.
   Expected<Result> run(const cv::Mat& rgb, const FaceCrop& crop);
   // The mesh of a crop already drawn: 192 × 192 RGB, 8 bits.

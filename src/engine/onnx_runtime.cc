@@ -105,7 +105,7 @@ Expected<Session> Session::open(std::shared_ptr<Runtime> runtime, const std::str
                                                options.get(), &rawSession))) {
     return cannotLoad(failure->message);
   }
-  session.session_.reset(rawSession);
+  session.session_.reset(rawSession, SessionReleaser{});
   session.runtime_ = std::move(runtime);
 
   OrtMemoryInfo* memory = nullptr;
@@ -113,7 +113,7 @@ Expected<Session> Session::open(std::shared_ptr<Runtime> runtime, const std::str
           check(api().CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &memory))) {
     return cannotLoad(failure->message);
   }
-  session.memory_.reset(memory);
+  session.memory_.reset(memory, MemoryInfoReleaser{});
 
   if (auto failure = readNames(rawSession, api().SessionGetInputCount, api().SessionGetInputName,
                                session.inputNames_)) {
@@ -129,7 +129,7 @@ Expected<Session> Session::open(std::shared_ptr<Runtime> runtime, const std::str
   return session;
 }
 
-Expected<std::vector<OutputTensor>> Session::run(std::span<const InputTensor> inputs) {
+Expected<std::vector<OutputTensor>> Session::run(std::span<const InputTensor> inputs) const {
   if (inputs.size() != inputNames_.size()) {
     return Failure{"expected " + std::to_string(inputNames_.size()) + " inputs"};
   }

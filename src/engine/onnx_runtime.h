@@ -51,6 +51,11 @@ class OutputTensor {
 };
 
 // One loaded model. Runs on the calling thread with one intra-op thread.
+//
+// A copy is the same loaded model, not a new one: copies share it, and run()
+// may be called on any of them from several threads at once (ONNX Runtime
+// allows concurrent Run calls on one session). What a caller keeps between
+// calls (its input buffers) is its own.
 class Session {
  public:
   // Opens the model at `modelPath` and checks that it has the number of
@@ -60,14 +65,14 @@ class Session {
 
   // Runs the model on one tensor per input (in input order) and returns every
   // output, in output order.
-  Expected<std::vector<OutputTensor>> run(std::span<const InputTensor> inputs);
+  Expected<std::vector<OutputTensor>> run(std::span<const InputTensor> inputs) const;
 
  private:
   Session() = default;
   // The environment outlives its sessions.
   std::shared_ptr<Runtime> runtime_;
-  SessionPtr session_;
-  MemoryInfoPtr memory_;
+  std::shared_ptr<OrtSession> session_;
+  std::shared_ptr<OrtMemoryInfo> memory_;
   std::vector<std::string> inputNames_;
   std::vector<std::string> outputNames_;
 };

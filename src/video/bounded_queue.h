@@ -1,6 +1,7 @@
 // A first-in first-out queue of at most `capacity` items between one producer
-// thread and one consumer thread. Closing it wakes both: the producer's pushes
-// then fail, and the consumer gets what is left, then nothing.
+// thread and any number of consumer threads. Closing it wakes them all: the
+// producer's pushes then fail, and the consumers get what is left, then
+// nothing.
 #pragma once
 
 #include <condition_variable>

@@ -206,14 +206,15 @@ TEST(FrameLoop, NoFramesGiveAnEmptyResult) {
   EXPECT_TRUE(result.cuts.empty());
 }
 
-TEST(FrameLoop, TwoWorkersGiveWhatOneGives) {
-  // Faces and text on two threads, with a cut in the middle: the records
-  // come back in frame order, each frame with its own text or none.
+TEST(FrameLoop, AnyNumberOfWorkersGivesWhatOneGives) {
+  // Faces on one to three threads beside text on its own, with a cut in the
+  // middle: the records come back in frame order, each frame with its own
+  // text or none.
   auto luma = [](int i) -> std::uint8_t { return i < 95 ? 50 : 200; };
   for (double textEvery : {0.0, 0.05, 0.5}) {
     SCOPED_TRACE(textEvery);
     std::vector<LoopResult> results;
-    for (int workers : {1, 2}) {
+    for (int workers : {1, 2, 4}) {
       FakeFrameSource source(flatFrames(181, 30, luma));
       RecordingVision vision;
       Expected<LoopResult> result =
@@ -222,9 +223,11 @@ TEST(FrameLoop, TwoWorkersGiveWhatOneGives) {
       EXPECT_EQ(0, vision.log.framesAlive);
       results.push_back(std::move(*result));
     }
-    EXPECT_EQ(times(results[0].frames), times(results[1].frames));
-    EXPECT_EQ(textTimes(results[0].frames), textTimes(results[1].frames));
-    EXPECT_EQ(results[0].cuts, results[1].cuts);
+    for (std::size_t k = 1; k < results.size(); ++k) {
+      EXPECT_EQ(times(results[0].frames), times(results[k].frames));
+      EXPECT_EQ(textTimes(results[0].frames), textTimes(results[k].frames));
+      EXPECT_EQ(results[0].cuts, results[k].cuts);
+    }
   }
 }
 
@@ -239,7 +242,7 @@ TEST(FrameLoop, OneEngineFramePerSampledFrameServesFacesThenText) {
   EXPECT_EQ(7, vision.log.framesMade);
   // Frames wait for the analysis threads a few at a time, never more, beside
   // the one in the loop's hand.
-  EXPECT_LE(vision.log.mostAlive, static_cast<int>(AnalysisLanes::kFramesInFlight) + 1);
+  EXPECT_LE(vision.log.mostAlive, static_cast<int>(AnalysisLanes::framesInFlight(1)) + 1);
   EXPECT_EQ(0, vision.log.framesAlive);
   EXPECT_EQ(7, vision.log.faceRequests);
   EXPECT_EQ(3, vision.log.textRequests);

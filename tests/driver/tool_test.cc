@@ -327,7 +327,7 @@ TEST(Tool, AReaderThatGoesAwayGetsMessageAndStatusOne) {
 namespace trimbay {
 namespace {
 
-TEST(Tool, OneAnalysisWorkerAndTwoWriteTheSameReport) {
+TEST(Tool, AnyNumberOfAnalysisWorkersWritesTheSameReport) {
   // Faces, text read every 0.2 s (a counter that changes in place, a caption
   // over a photograph) and cuts.
   const std::vector<std::vector<std::string>> runs = {
@@ -339,7 +339,7 @@ TEST(Tool, OneAnalysisWorkerAndTwoWriteTheSameReport) {
   for (const std::vector<std::string>& args : runs) {
     SCOPED_TRACE(args[1]);
     std::vector<std::string> reports;
-    for (const char* workers : {"TRIMBAY_WORKERS=1", "TRIMBAY_WORKERS=2"}) {
+    for (const char* workers : {"TRIMBAY_WORKERS=1", "TRIMBAY_WORKERS=2", "TRIMBAY_WORKERS=4"}) {
       std::vector<std::string> command = {workers, TRIMBAY_TOOL_PATH};
       command.insert(command.end(), args.begin(), args.end());
       ToolRun run = test::runProgram("/usr/bin/env", command);
@@ -347,6 +347,7 @@ TEST(Tool, OneAnalysisWorkerAndTwoWriteTheSameReport) {
       reports.push_back(run.out);
     }
     EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_EQ(reports[0], reports[2]);
   }
 }
 

@@ -1,0 +1,86 @@
+// The face part of the engine for one thread: the shared face models, with
+// buffers of its own. Faces are found by the BlazeFace detectors, each
+// confirmed and given its inner lips by the 468-point face mesh.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "analysis/vision.h"
+#include "base/failure.h"
+#include "engine/face_crop.h"
+#include "engine/face_detector.h"
+#include "engine/face_mesh.h"
+
+namespace trimbay {
+
+// What the face step builds its observations from: each face's merged
+// detector box, the crop its mesh was drawn on, and that mesh.
+struct LocatedFace {
+  ScoredBox box;
+  FaceCrop crop;
+  FaceMesh::Result mesh;
+};
+
+// One thread at a time: the models are shared, the buffers are not.
+class FaceReader {
+ public:
+  // The face mesh's presence score a detected face must reach.
+  static constexpr float kMinFacePresence = 0.5f;
+  // Two faces whose meshes overlap this much are one face seen twice.
+  static constexpr double kSameFaceOverlap = 0.5;
+
+  FaceReader(FaceDetector detector, FaceMesh mesh)
+      : detector_(std::move(detector)), mesh_(std::move(mesh)) {}
+
+  // Another reader of the same models, for another thread.
+  FaceReader forAnotherThread() const {
+    return FaceReader(detector_.forAnotherThread(), mesh_.forAnotherThread());
+  }
+
+  // The faces of an RGB picture with their inner lips, best first: what the
+  // detectors find and the face mesh confirms, one for each face.
+  Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
+  Expected<std::vector<LocatedFace>> locate(const cv::Mat& rgb);
+
+ private:
+  FaceDetector detector_;
+  FaceMesh mesh_;
+};
+
+// Readers for any number of threads at once: each call borrows one that no
+// other thread is using, made when none is free, and gives it back after.
+// Faces do not depend on which reader measured them.
+class FaceReaders {
+ public:
+  explicit FaceReaders(FaceReader first) {
+    idle_.push_back(std::make_unique<FaceReader>(std::move(first)));
+  }
+
+  class Borrowed {
+   public:
+    Borrowed(FaceReaders& owner, std::unique_ptr<FaceReader> reader)
+        : owner_(owner), reader_(std::move(reader)) {}
+    ~Borrowed() { owner_.giveBack(std::move(reader_)); }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    FaceReader* operator->() const { return reader_.get(); }
+
+   private:
+    FaceReaders& owner_;
+    std::unique_ptr<FaceReader> reader_;
+  };
+
+  Borrowed borrow();
+
+ private:
+  void giveBack(std::unique_ptr<FaceReader> reader);
+
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<FaceReader>> idle_;  // never empty: new ones are made from the last
+};
+
+}  // namespace trimbay
