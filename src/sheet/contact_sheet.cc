@@ -8,6 +8,7 @@
 #include "driver/run_parameters.h"
 #include "report/round_thousandths.h"
 #include "sheet/command_failure.h"
+#include "sheet/label_text.h"
 #include "sheet/report_reader.h"
 #include "video/video_source.h"
 
@@ -88,7 +89,7 @@ void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame) {
                          cv::Point(static_cast<int>((line.x + line.w) * w),
                                    static_cast<int>((line.y + line.h) * h)));
       cv::rectangle(cell, box, kText, 1);
-      label(cell, line.s, box.tl() + cv::Point(0, -3), kText, 0.35);
+      label(cell, drawableText(line.s), box.tl() + cv::Point(0, -3), kText, 0.35);
     }
   }
   label(cell, "t " + fixed(frame.t, 3), {4, cell.rows - 6}, kLabel);

@@ -8,6 +8,7 @@
 
 #include "report/report_encoding.h"
 #include "sheet/contact_sheet.h"
+#include "sheet/label_text.h"
 #include "sheet/report_reader.h"
 #include "support/fake_frames.h"
 #include "support/report_text.h"
@@ -45,6 +46,22 @@ TEST(ReportReading, ReadsBackWhatWasWritten) {
     ASSERT_NE(std::string::npos, broken.find(good)) << good;
     broken.replace(broken.find(good), std::string(good).size(), bad);
     EXPECT_FALSE(readReport(broken)) << broken;
+  }
+}
+
+TEST(ContactSheet, TextLabelsShowEveryLetterTheFontCan) {
+  // The drawing font has ASCII only: accented letters keep their base
+  // letter, one '?' stands for each character it cannot show.
+  const std::pair<const char*, const char*> cases[] = {
+      {"Zürich Straße", "Zurich Strasse"},
+      {"niño Łódź façade, Øresund, Þórður", "nino Lodz facade, Oresund, Thordur"},
+      {"Hà Nội", "Ha Noi"},
+      {"国 news ★", "? news ?"},
+      {"bad \xFF byte", "bad ? byte"},
+  };
+  for (auto [text, shown] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(shown, drawableText(text));
   }
 }
 
