@@ -4,9 +4,10 @@
 #include <vector>
 
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
+
+#include "analysis/base_letter.h"
 
 namespace trimbay {
 
@@ -35,21 +36,6 @@ std::string utf8(const std::vector<UChar32>& points) {
     text.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
   }
   return text;
-}
-
-// The letter without its accents: the first code point of its canonical
-// decomposition.
-UChar32 baseLetter(UChar32 c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-  if (U_FAILURE(status)) return c;
-  UChar decomposition[8];
-  const std::int32_t length = unorm2_getDecomposition(nfd, c, decomposition, 8, &status);
-  if (U_FAILURE(status) || length <= 0) return c;
-  UChar32 base = 0;
-  std::int32_t at = 0;
-  U16_NEXT(decomposition, at, length, base);
-  return base;
 }
 
 // What two readings of the same letter have in common.

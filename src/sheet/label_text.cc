@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/utf8.h>
+
+#include "analysis/base_letter.h"
 
 namespace trimbay {
 
@@ -22,20 +22,6 @@ constexpr Spelling kSpellings[] = {
     {0x0131, "i"},  {0x0126, "H"},  {0x0127, "h"},  {0x0166, "T"},  {0x0167, "t"},
 };
 
-// The first code point of the character's canonical decomposition.
-UChar32 baseOf(UChar32 c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-  if (U_FAILURE(status)) return c;
-  UChar decomposition[8];
-  const std::int32_t length = unorm2_getDecomposition(nfd, c, decomposition, 8, &status);
-  if (U_FAILURE(status) || length <= 0) return c;
-  UChar32 base = 0;
-  std::int32_t at = 0;
-  U16_NEXT(decomposition, at, length, base);
-  return base;
-}
-
 }  // namespace
 
 std::string drawableText(const std::string& utf8) {
@@ -49,7 +35,7 @@ std::string drawableText(const std::string& utf8) {
       shown += static_cast<char>(c);
       continue;
     }
-    const UChar32 base = c < 0 ? c : baseOf(c);
+    const UChar32 base = c < 0 ? c : baseLetter(c);
     if (base >= 0x20 && base < 0x7F) {
       shown += static_cast<char>(base);
       continue;

@@ -1,0 +1,12 @@
+// A letter without its accents, for comparing and showing text.
+#pragma once
+
+#include <cstdint>
+
+namespace trimbay {
+
+// The first code point of the canonical decomposition of the code point `c`
+// (é gives e, Ǘ gives U); `c` itself when it does not decompose (Ł, ß, 国).
+std::int32_t baseLetter(std::int32_t c);
+
+}  // namespace trimbay
