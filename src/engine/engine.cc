@@ -38,6 +38,11 @@ std::vector<std::pair<cv::Rect2d, DecodedLine>> splitLine(const cv::Rect2d& box,
   return lines;
 }
 
+// A line's height: its upright box's, or a turned line's short side.
+double lineHeight(const cv::Rect2d& box, const std::optional<cv::RotatedRect>& turned) {
+  return turned ? std::min<double>(turned->size.width, turned->size.height) : box.height;
+}
+
 }  // namespace
 
 // Where unread lines are cut from: the given picture, or a finer picture of a
@@ -128,9 +133,7 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
     }
     unread.push_back(i);
     boxes.push_back(detected.box);
-    lowest = std::min(lowest, detected.turned ? std::min<double>(detected.turned->size.width,
-                                                                 detected.turned->size.height)
-                                              : detected.box.height);
+    lowest = std::min(lowest, lineHeight(detected.box, detected.turned));
   }
 
   // Small lines are read from a finer picture of the part of the frame they
@@ -153,7 +156,6 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
   // Each unread line's crop: its upright box, or, for a turned line, the line
   // cut along its own axes and turned level.
   std::vector<cv::Mat> crops;
-  std::vector<bool> straightened;
   for (std::size_t i : unread) {
     const DetectedLine& detected = (*found)[i];
     const Expected<cv::Mat> crop = catchingOpenCv([&]() -> Expected<cv::Mat> {
@@ -163,7 +165,6 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
     });
     if (!crop) return crop.failure();
     crops.push_back(*crop);
-    straightened.push_back(detected.turned.has_value());
   }
   if (!boxes.empty()) {
     Expected<std::vector<DecodedLine>> read = textRecognizer_.readCrops(crops);
@@ -172,8 +173,7 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
       // Steps measured on the finer picture, in the given picture's pixels.
       (*read)[k].stepWidth /= source.scaleX;
       Expected<ReadLine> line =
-          observations(rgb, source, boxes[k], (*read)[k], (*found)[unread[k]].turned,
-                       straightened[k] ? &crops[k] : nullptr);
+          observations(rgb, source, boxes[k], (*read)[k], (*found)[unread[k]].turned, crops[k]);
       if (!line) return line.failure();
       perLine[unread[k]] = line->observations;
       lineMemory_.remember(textGrey_, boxes[k], std::move(line->observations),
@@ -191,18 +191,16 @@ Expected<std::vector<TextObservation>> Engine::readTexts(const cv::Mat& rgb, flo
 Expected<cv::Mat> Engine::latinCrop(const cv::Mat& rgb, const LineSource& source,
                                     const cv::Rect2d& box,
                                     const std::optional<cv::RotatedRect>& turned,
-                                    const cv::Mat* straightened) {
+                                    const cv::Mat& crop) {
   return catchingOpenCv([&]() -> Expected<cv::Mat> {
-    const double height =
-        turned ? std::min<double>(turned->size.width, turned->size.height) : box.height;
+    const double height = lineHeight(box, turned);
     const bool finer = source.picture.data != rgb.data;
     if (!finer || height >= LatinReader::kLeastHeight) {
-      if (turned) return finer ? straightCrop(rgb, *turned) : *straightened;
+      if (turned) return finer ? straightCrop(rgb, *turned) : crop;
       return rgb(pixelsAround(box, 0, rgb.size()));
     }
     const cv::Mat fine =
-        turned ? *straightened
-               : source.picture(pixelsAround(source.box(box), 0, source.picture.size()));
+        turned ? crop : source.picture(pixelsAround(source.box(box), 0, source.picture.size()));
     if (fine.rows <= LatinReader::kReadHeight) return fine;
     cv::Mat scaled;
     const double shrink = static_cast<double>(LatinReader::kReadHeight) / fine.rows;
@@ -217,12 +215,11 @@ Expected<cv::Mat> Engine::latinCrop(const cv::Mat& rgb, const LineSource& source
 Expected<Engine::ReadLine> Engine::observations(const cv::Mat& rgb, const LineSource& source,
                                                 const cv::Rect2d& box, const DecodedLine& read,
                                                 const std::optional<cv::RotatedRect>& turned,
-                                                const cv::Mat* straightened) {
+                                                const cv::Mat& crop) {
   ReadLine line;
   // A turned line is read whole: its parts would lie along its own axes.
   const std::vector<std::pair<cv::Rect2d, DecodedLine>> parts =
-      straightened ? std::vector<std::pair<cv::Rect2d, DecodedLine>>{{box, read}}
-                   : splitLine(box, read);
+      turned ? std::vector<std::pair<cv::Rect2d, DecodedLine>>{{box, read}} : splitLine(box, read);
   for (const auto& [partBox, part] : parts) {
     std::string text = part.text;
     std::string second;
@@ -230,9 +227,9 @@ Expected<Engine::ReadLine> Engine::observations(const cv::Mat& rgb, const LineSo
       if (std::optional<std::string> before = lineMemory_.secondReading(partBox, part.text)) {
         second = std::move(*before);
       } else {
-        const Expected<cv::Mat> crop = latinCrop(rgb, source, partBox, turned, straightened);
-        if (!crop) return crop.failure();
-        Expected<std::vector<SecondReading>> accented = latinReader_.readCrop(*crop);
+        const Expected<cv::Mat> latin = latinCrop(rgb, source, partBox, turned, crop);
+        if (!latin) return latin.failure();
+        Expected<std::vector<SecondReading>> accented = latinReader_.readCrop(*latin);
         if (!accented) return accented.failure();
         second = bestSecondReading(text, *accented);
       }

@@ -79,19 +79,18 @@ class Engine {
     std::vector<TextObservation> observations;
     std::vector<LineMemory::Part> parts;
   };
-  // `box` is on `rgb`; the line is read from `source`. `straightened` is the
-  // line cut along its axes when it is turned.
+  // `box` is on `rgb`; the line is read from `source`, where `crop` is its
+  // cut (along its own axes when it is `turned`).
   struct LineSource;
   Expected<ReadLine> observations(const cv::Mat& rgb, const LineSource& source,
                                   const cv::Rect2d& box, const DecodedLine& read,
                                   const std::optional<cv::RotatedRect>& turned,
-                                  const cv::Mat* straightened);
+                                  const cv::Mat& crop);
   // What the Latin reader reads of a line (a part of it, `box`, on `rgb`):
   // lines at least LatinReader::kLeastHeight high as they are on `rgb`,
   // smaller ones from the finer picture made that high.
   Expected<cv::Mat> latinCrop(const cv::Mat& rgb, const LineSource& source, const cv::Rect2d& box,
-                              const std::optional<cv::RotatedRect>& turned,
-                              const cv::Mat* straightened);
+                              const std::optional<cv::RotatedRect>& turned, const cv::Mat& crop);
 
   std::unique_ptr<FaceReaders> faceReaders_;
   TextDetector textDetector_;
