@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     if (textEvery > 0 && nextText <= t + 0.0005) {
       nextText = t + textEvery;
       begin = Clock::now();
-      lines += readTextLines(engineFrame).size();
+      lines += readTextLines(engineFrame, false).size();
       textMillis.push_back(since(begin));
     }
   }

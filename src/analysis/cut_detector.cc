@@ -22,22 +22,26 @@ float meanAbsoluteDifference(const Signature& a, const Signature& b) {
   return sum / static_cast<float>(a.size());
 }
 
-bool CutDetector::observe(double t, const Signature& sig) {
+bool CutDetector::differs(const Signature& sig) {
   float d = 0.0f;
-  bool cut = false;
+  bool differs = false;
   if (!previous_.empty() && previous_.size() == sig.size()) {
     d = meanAbsoluteDifference(previous_, sig);
     float product = previousDiff_ * kRelativeFactor;
     float relativeThreshold = product + kRelativeMargin;
-    bool farFromLastCut = cuts_.empty() || t - cuts_.back() > kMinimumGap;
-    if (d > kAbsoluteThreshold && d > relativeThreshold && farFromLastCut) {
-      cuts_.push_back(roundThousandths(t));
-      cut = true;
-    }
+    differs = d > kAbsoluteThreshold && d > relativeThreshold;
   }
   previousDiff_ = d;
   previous_ = sig;
-  return cut;
+  return differs;
+}
+
+bool CutDetector::accept(double t, bool differs) {
+  if (!differs) return false;
+  if (lastCut_ && !(t - *lastCut_ > kMinimumGap)) return false;
+  lastCut_ = roundThousandths(t);
+  cuts_.push_back(*lastCut_);
+  return true;
 }
 
 }  // namespace trimbay

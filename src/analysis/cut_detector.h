@@ -3,6 +3,7 @@
 // previous difference plus 6, and more than 0.25 s after the last recorded cut.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "analysis/frame_signature.h"
@@ -11,17 +12,30 @@ namespace trimbay {
 
 class CutDetector {
  public:
+  CutDetector() = default;
+  // Goes on from a run whose last cut, if any, is `lastCut`: the gap rule
+  // counts from it, and it is not among cuts().
+  explicit CutDetector(std::optional<double> lastCut) : lastCut_(lastCut) {}
+
   // `t` is the frame's sample time in seconds. Returns whether a cut was
   // recorded at this frame.
-  bool observe(double t, const Signature& sig);
+  bool observe(double t, const Signature& sig) { return accept(t, differs(sig)); }
+
+  // The rule in its two halves. differs() compares the frame with the
+  // previous two, and nothing else: it holds whatever came before them.
+  // accept() applies the gap to the last cut, and records the cut.
+  bool differs(const Signature& sig);
+  bool accept(double t, bool differs);
 
   // Recorded cut times, rounded to thousandths, in the order found.
   const std::vector<double>& cuts() const { return cuts_; }
+  std::optional<double> lastCut() const { return lastCut_; }
   float previousDiff() const { return previousDiff_; }
 
  private:
   Signature previous_;
   float previousDiff_ = 0;
+  std::optional<double> lastCut_;
   std::vector<double> cuts_;
 };
 

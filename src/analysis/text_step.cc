@@ -22,10 +22,10 @@ std::optional<TextLine> textLine(const TextObservation& observation) {
                   firstGraphemes(best.string, kLongestText)};
 }
 
-std::vector<TextLine> readTextLines(FrameVision& vision) {
+std::vector<TextLine> readTextLines(FrameVision& vision, bool afresh) {
   std::vector<TextLine> lines;
   // A failed recognition is dropped: the frame lists no lines.
-  Expected<std::vector<TextObservation>> found = vision.texts(kMinimumTextHeight);
+  Expected<std::vector<TextObservation>> found = vision.texts(kMinimumTextHeight, afresh);
   if (!found) return lines;
   for (const TextObservation& observation : *found) {
     if (std::optional<TextLine> line = textLine(observation)) lines.push_back(std::move(*line));

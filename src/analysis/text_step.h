@@ -11,8 +11,8 @@ namespace trimbay {
 
 // Reads the frame's text (after its faces) and returns the accepted lines in
 // the recogniser's order, possibly none. A recognition that fails on this
-// frame gives none.
-std::vector<TextLine> readTextLines(FrameVision& vision);
+// frame gives none. `afresh`: nothing is taken from earlier readings.
+std::vector<TextLine> readTextLines(FrameVision& vision, bool afresh);
 
 // The line of one observation: its best candidate if that has a confidence of
 // at least 0.3 (single precision), with the box rounded to thousandths and

@@ -65,8 +65,11 @@ class FrameVision {
   virtual ~FrameVision() = default;
   // The faces with their inner lips, in the detector's order.
   virtual Expected<std::vector<FaceObservation>> faces() = 0;
-  // The lines of text at least `minimumHeight` of the frame high.
-  virtual Expected<std::vector<TextObservation>> texts(float minimumHeight) = 0;
+  // The lines of text at least `minimumHeight` of the frame high. Readings
+  // are asked for in the order of the video, and the engine may report a line
+  // as it read it before while it stays as it was; `afresh` asks it to forget
+  // the earlier readings first.
+  virtual Expected<std::vector<TextObservation>> texts(float minimumHeight, bool afresh) = 0;
 };
 
 class Vision {

@@ -18,6 +18,7 @@ struct AnalysisLanes::Slot {
   Picture picture;
   std::unique_ptr<FrameVision> vision;
   bool readText = false;
+  bool afresh = false;
   // The lanes still to measure this frame; the last one lets the picture go.
   std::atomic<int> pending{0};
 };
@@ -40,13 +41,15 @@ AnalysisLanes::AnalysisLanes(int workers)
 AnalysisLanes::~AnalysisLanes() { finish(); }
 
 void AnalysisLanes::submit(double t, Picture picture, std::unique_ptr<FrameVision> vision,
-                           bool readText) {
+                           FrameDue due) {
+  const bool readText = due.text;
   room_.acquire();
   auto slot = std::make_shared<Slot>();
   slot->record.t = t;
   slot->picture = std::move(picture);
   slot->vision = std::move(vision);
   slot->readText = readText;
+  slot->afresh = due.afresh;
   slot->pending = !oneWorker_ && readText ? 2 : 1;
   slots_.push_back(slot);
   if (!oneWorker_ && readText) texts_.push(slot);
@@ -57,7 +60,8 @@ void AnalysisLanes::faceLane() {
   while (std::optional<std::shared_ptr<Slot>> slot = faces_.pop()) {
     Slot& frame = **slot;
     frame.record.faces = measureFaces(frame.picture, *frame.vision);
-    if (oneWorker_ && frame.readText) frame.record.text = readTextLines(*frame.vision);
+    if (oneWorker_ && frame.readText)
+      frame.record.text = readTextLines(*frame.vision, frame.afresh);
     done(frame);
   }
 }
@@ -65,7 +69,7 @@ void AnalysisLanes::faceLane() {
 void AnalysisLanes::textLane() {
   while (std::optional<std::shared_ptr<Slot>> slot = texts_.pop()) {
     Slot& frame = **slot;
-    frame.record.text = readTextLines(*frame.vision);
+    frame.record.text = readTextLines(*frame.vision, frame.afresh);
     done(frame);
   }
 }

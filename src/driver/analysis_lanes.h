@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/sample_schedule.h"
 #include "analysis/vision.h"
 #include "report/records.h"
 #include "video/bounded_queue.h"
@@ -40,8 +41,8 @@ class AnalysisLanes {
   AnalysisLanes& operator=(const AnalysisLanes&) = delete;
 
   // A sampled frame at time `t` of the range; its text is read when
-  // `readText`.
-  void submit(double t, Picture picture, std::unique_ptr<FrameVision> vision, bool readText);
+  // `due.text`, forgetting earlier readings when `due.afresh`.
+  void submit(double t, Picture picture, std::unique_ptr<FrameVision> vision, FrameDue due);
   // Every frame submitted, measured, in the order they were submitted.
   std::vector<Frame> finish();
 

@@ -10,6 +10,7 @@
 #include "driver/frame_loop.h"
 #include "driver/message_line.h"
 #include "driver/messages.h"
+#include "driver/part_plan.h"
 #include "driver/progress_line.h"
 #include "driver/run_parameters.h"
 #include "report/report_encoding.h"
@@ -38,7 +39,7 @@ std::int64_t wholePixels(double size) {
 }  // namespace
 
 int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeVision,
-                Output& output) {
+                Output& output, const RangePart& part) {
   std::optional<RunParameters> parsed = parseArguments(argv);
   if (!parsed) return fail(output, messages::kUsage);
   RunParameters& parameters = *parsed;
@@ -53,8 +54,8 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
   if (!completeParameters(parameters, source.assetDuration())) {
     return fail(output, messages::kEmptyRange);
   }
-  if (Expected<void> started =
-          source.beginDecoding(parameters.start, parameters.end, parameters.decodeLimit);
+  if (Expected<void> started = source.beginDecoding(partDecodeStart(parameters, part.firstSpan),
+                                                    parameters.end, parameters.decodeLimit);
       !started) {
     return fail(output, started.failure());
   }
@@ -66,10 +67,12 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
           .count();
     });
   }
-  Expected<LoopResult> loop =
-      analyseFrames(source, parameters, **vision, analysisWorkers(), [&](double t) {
+  Expected<LoopResult> loop = analyseFrames(
+      source, parameters, **vision, analysisWorkers(),
+      [&](double t) {
         if (progress) progress->update(t);
-      });
+      },
+      part);
   // Whatever comes next on standard error is the run's one message line.
   if (progress) progress->erase();
   if (!loop) return fail(output, loop.failure());

@@ -9,6 +9,7 @@
 
 #include "analysis/vision.h"
 #include "base/failure.h"
+#include "driver/frame_loop.h"
 #include "driver/output.h"
 
 namespace trimbay {
@@ -17,8 +18,10 @@ namespace trimbay {
 // of the installation and ends the run with its message.
 using VisionFactory = std::function<Expected<std::unique_ptr<Vision>>()>;
 
-// `argv` is the whole process argument list, program name first.
+// `argv` is the whole process argument list, program name first. With a
+// `part`, the report holds that part's frames and cuts only (see
+// part_plan.h).
 int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeVision,
-                Output& output);
+                Output& output, const RangePart& part = {});
 
 }  // namespace trimbay

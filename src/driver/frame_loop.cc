@@ -9,36 +9,40 @@ namespace trimbay {
 
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
                                    Vision& vision, int workers,
-                                   const std::function<void(double)>& reached) {
+                                   const std::function<void(double)>& reached,
+                                   const RangePart& part) {
   LoopResult result;
   AnalysisLanes lanes(workers);
-  CutDetector cutDetector;
-  double nextSample = 0;
-  double nextText = 0;
-  const double interval = 1 / parameters.sampleFPS;
-  const double textEvery = parameters.textEvery;
+  CutDetector cutDetector(part.lastCut);
+  SampleSchedule schedule{.interval = 1 / parameters.sampleFPS,
+                          .textEvery = parameters.textEvery,
+                          .nextSample = part.nextSample,
+                          .nextText = part.nextText,
+                          .lastTextSpan = std::nullopt};
 
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
-    result.lastPictureEnd = frame->presentationTime + frame->duration;
     const double t = frame->presentationTime - parameters.start;
+    if (t >= 0 && memorySpan(t) >= part.endSpan) break;
+    result.lastPictureEnd = frame->presentationTime + frame->duration;
     if (t < 0) continue;
+    if (memorySpan(t) < part.firstSpan) {
+      cutDetector.differs(signature(frame->picture));
+      continue;
+    }
     if (reached) reached(t);
 
-    if (cutDetector.observe(t, signature(frame->picture))) nextSample = t;
-
-    if (!(nextSample <= t + kDueTolerance)) continue;
-    nextSample = t + interval;
-    const bool readText = textEvery > 0 && nextText <= t + kDueTolerance;
-    if (readText) nextText = t + textEvery;
+    const bool cut = cutDetector.observe(t, signature(frame->picture));
+    const FrameDue due = advance(schedule, t, cut);
+    if (!due.sample) continue;
     // The stored picture, for reading small text at full size, is held only
     // by frames whose text is read.
-    if (!readText) frame->picture.dropSource();
+    if (!due.text) frame->picture.dropSource();
 
     // A fault of the installation ends the run: no frame can be measured.
     Expected<std::unique_ptr<FrameVision>> frameVision =
         vision.frame(frame->picture, frame->rotation, frame->pixelAspect);
     if (!frameVision) return frameVision.failure();
-    lanes.submit(roundThousandths(t), std::move(frame->picture), std::move(*frameVision), readText);
+    lanes.submit(roundThousandths(t), std::move(frame->picture), std::move(*frameVision), due);
   }
   result.frames = lanes.finish();
   result.cuts = cutDetector.cuts();

@@ -2,18 +2,19 @@
 // due by the sampling schedule are measured for faces and, when due, for text.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
+#include "analysis/sample_schedule.h"
 #include "analysis/vision.h"
 #include "driver/run_parameters.h"
 #include "report/records.h"
 #include "video/frame_source.h"
 
 namespace trimbay {
-
-// Both schedules allow a due time this far after the frame's time.
-constexpr double kDueTolerance = 0.0005;
 
 struct LoopResult {
   std::vector<Frame> frames;
@@ -23,13 +24,35 @@ struct LoopResult {
   std::optional<double> lastPictureEnd;
 };
 
+// One part of the range, for runs that split it: the text memory spans
+// [firstSpan, endSpan) (see memorySpan), and the state in which the run over
+// the whole range reaches the part's first frame. The default is the whole
+// range from its start.
+struct RangePart {
+  std::int64_t firstSpan = 0;
+  std::int64_t endSpan = std::numeric_limits<std::int64_t>::max();
+  double nextSample = 0;
+  double nextText = 0;
+  std::optional<double> lastCut;
+
+  bool holds(double t) const {
+    const std::int64_t span = memorySpan(t);
+    return span >= firstSpan && span < endSpan;
+  }
+};
+
 // Pulls frames from `source` until it has none. Every frame goes through the
 // cut rule here; the sampled ones are measured by `workers` analysis threads
 // (see AnalysisLanes), at most a few at a time. Fails only when `vision`
 // cannot be had: a fault of the installation.
 // `reached`, when given, is told the time of the range each frame reaches.
+//
+// With a `part`, frames of the range before it only prepare the cut rule
+// (which looks back two frames), and the loop stops at the first frame after
+// it; the frames and cuts are then the part's.
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
                                    Vision& vision, int workers = 1,
-                                   const std::function<void(double)>& reached = {});
+                                   const std::function<void(double)>& reached = {},
+                                   const RangePart& part = {});
 
 }  // namespace trimbay

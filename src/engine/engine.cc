@@ -100,7 +100,8 @@ Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
 }
 
 Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float minimumHeight,
-                                                     const FinerPicture& finer) {
+                                                     const FinerPicture& finer, bool afresh) {
+  if (afresh) lineMemory_.forget();
   Expected<std::vector<TextObservation>> lines = readTexts(rgb, minimumHeight, finer);
   if (!lines) lineMemory_.forget();
   return lines;

@@ -58,8 +58,10 @@ class Engine {
   // are read from `finer`, when there is one, made up to that height: the
   // letters of a small caption are then read from the file's own pixels.
   // What is found and where stays as on `rgb`; only the strings gain.
+  //
+  // `afresh` forgets every earlier reading first.
   Expected<std::vector<TextObservation>> texts(const cv::Mat& rgb, float minimumHeight,
-                                               const FinerPicture& finer = {});
+                                               const FinerPicture& finer = {}, bool afresh = false);
 
   // A finer picture is made only when it is at least this much larger.
   static constexpr double kFinerAtLeast = 1.25;

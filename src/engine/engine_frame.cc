@@ -59,11 +59,11 @@ Expected<std::vector<FaceObservation>> EngineFrame::faces() {
   return found;
 }
 
-Expected<std::vector<TextObservation>> EngineFrame::texts(float minimumHeight) {
+Expected<std::vector<TextObservation>> EngineFrame::texts(float minimumHeight, bool afresh) {
   const Expected<cv::Mat>& picture = rgb();
   if (!picture) return picture.failure();
   Expected<std::vector<TextObservation>> found =
-      engine_.texts(*picture, minimumHeight, finer(picture->size()));
+      engine_.texts(*picture, minimumHeight, finer(picture->size()), afresh);
   if (found) {
     for (TextObservation& line : *found) line.boundingBox = storedBox(line.boundingBox, rotation_);
   }

@@ -22,7 +22,7 @@ class EngineFrame final : public FrameVision {
         pixelAspect_(pixelAspect) {}
 
   Expected<std::vector<FaceObservation>> faces() override;
-  Expected<std::vector<TextObservation>> texts(float minimumHeight) override;
+  Expected<std::vector<TextObservation>> texts(float minimumHeight, bool afresh) override;
 
  private:
   const Expected<cv::Mat>& rgb();

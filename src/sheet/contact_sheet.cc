@@ -6,10 +6,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "driver/run_parameters.h"
+#include "report/report_reader.h"
 #include "report/round_thousandths.h"
 #include "sheet/command_failure.h"
 #include "sheet/label_text.h"
-#include "sheet/report_reader.h"
 #include "video/video_source.h"
 
 namespace trimbay {

@@ -9,8 +9,8 @@
 
 #include "driver/run_parameters.h"
 #include "report/report_encoding.h"
+#include "report/report_reader.h"
 #include "sheet/command_failure.h"
-#include "sheet/report_reader.h"
 #include "sheet/video_reference.h"
 #include "video/video_source.h"
 

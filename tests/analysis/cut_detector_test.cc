@@ -91,5 +91,17 @@ TEST(CutDetector, BothThresholdsAreStrict) {
   EXPECT_TRUE(detector.observe(2, flat(std::nextafter(108.0f, 255.0f))));
 }
 
+TEST(CutDetector, GoesOnFromTheLastCutOfAnEarlierRun) {
+  // A run that begins part-way counts the gap from the cut before it, which
+  // it does not report again.
+  for (double t : {1.1, 1.3}) {
+    SCOPED_TRACE(t);
+    CutDetector detector(1.0);
+    detector.observe(t - 0.1, flat(0));
+    EXPECT_EQ(t > 1.25, detector.observe(t, flat(100)));
+    EXPECT_EQ(t > 1.25 ? std::vector<double>{t} : std::vector<double>{}, detector.cuts());
+  }
+}
+
 }  // namespace
 }  // namespace trimbay

@@ -101,7 +101,7 @@ class FixedText final : public FrameVision {
   explicit FixedText(Expected<std::vector<TextObservation>> results)
       : results_(std::move(results)) {}
   Expected<std::vector<FaceObservation>> faces() override { return std::vector<FaceObservation>{}; }
-  Expected<std::vector<TextObservation>> texts(float minimumHeight) override {
+  Expected<std::vector<TextObservation>> texts(float minimumHeight, bool) override {
     askedHeight = minimumHeight;
     return results_;
   }
@@ -115,7 +115,7 @@ TEST(ReadTextLines, KeepsTheRecognisersOrderAndDropsWeakLines) {
   FixedText frame(std::vector<TextObservation>{observation("below", 0.9f, {0, 0.1, 1, 0.1}),
                                                observation("weak", 0.1f),
                                                observation("above", 0.8f, {0, 0.8, 1, 0.1})});
-  std::vector<TextLine> lines = readTextLines(frame);
+  std::vector<TextLine> lines = readTextLines(frame, false);
   // Text down to 0.012 of the frame height, in single precision.
   EXPECT_EQ(0.012f, frame.askedHeight);
   ASSERT_EQ(2u, lines.size());
@@ -125,9 +125,9 @@ TEST(ReadTextLines, KeepsTheRecognisersOrderAndDropsWeakLines) {
 
 TEST(ReadTextLines, FailedOrEmptyRecognitionGivesNoLines) {
   FixedText failed(Failure{"no luck"});
-  EXPECT_TRUE(readTextLines(failed).empty());
+  EXPECT_TRUE(readTextLines(failed, false).empty());
   FixedText empty(std::vector<TextObservation>{});
-  EXPECT_TRUE(readTextLines(empty).empty());
+  EXPECT_TRUE(readTextLines(empty, false).empty());
 }
 
 }  // namespace

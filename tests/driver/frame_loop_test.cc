@@ -60,7 +60,7 @@ class RecordingVision final : public Vision {
       if (!owner_.succeed_) return Failure{"no luck"};
       return std::vector<FaceObservation>{};
     }
-    Expected<std::vector<TextObservation>> texts(float minimumHeight) override {
+    Expected<std::vector<TextObservation>> texts(float minimumHeight, bool) override {
       std::lock_guard<std::mutex> lock(owner_.mutex);
       ++owner_.log.textRequests;
       owner_.log.textAfterFacesOnOneFrame &= owner_.log.lastFaceFrame == this;

@@ -110,7 +110,7 @@ TEST_F(EngineTest, NoFaceOnAFlatOrEmptyPicture) {
   // A picture with no memory behind it fails that frame's requests only.
   EngineFrame empty(*engine, Picture(), DisplayRotation::upright);
   EXPECT_FALSE(empty.faces());
-  EXPECT_FALSE(empty.texts(0.012f));
+  EXPECT_FALSE(empty.texts(0.012f, false));
 }
 
 TEST(Engine, OpenMouthsMeasureWiderThanClosedOnes) {

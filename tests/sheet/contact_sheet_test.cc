@@ -7,9 +7,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "report/report_encoding.h"
+#include "report/report_reader.h"
 #include "sheet/contact_sheet.h"
 #include "sheet/label_text.h"
-#include "sheet/report_reader.h"
 #include "support/fake_frames.h"
 #include "support/report_text.h"
 #include "support/tool_runner.h"

@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "report/report_encoding.h"
-#include "sheet/report_reader.h"
+#include "report/report_reader.h"
 #include "sheet/review_page.h"
 #include "sheet/video_reference.h"
 #include "support/tool_runner.h"

@@ -1,4 +1,4 @@
-#include "sheet/report_reader.h"
+#include "report/report_reader.h"
 
 #include <fstream>
 #include <iterator>

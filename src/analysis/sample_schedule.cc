@@ -1,0 +1,32 @@
+#include "analysis/sample_schedule.h"
+
+#include <cmath>
+#include <limits>
+
+namespace trimbay {
+
+std::int64_t memorySpan(double t) {
+  const double span = std::floor(t / kTextMemorySpan);
+  // Times before the range, or not a number, count as its first span; times
+  // beyond any clock as the last.
+  if (!(span >= 0)) return 0;
+  if (span >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(span);
+}
+
+FrameDue advance(SampleSchedule& schedule, double t, bool cut) {
+  FrameDue due;
+  if (cut) schedule.nextSample = t;
+  if (!(schedule.nextSample <= t + kDueTolerance)) return due;
+  due.sample = true;
+  schedule.nextSample = t + schedule.interval;
+  due.text = schedule.textEvery > 0 && schedule.nextText <= t + kDueTolerance;
+  if (!due.text) return due;
+  schedule.nextText = t + schedule.textEvery;
+  const std::int64_t span = memorySpan(t);
+  due.afresh = schedule.lastTextSpan != span;
+  schedule.lastTextSpan = span;
+  return due;
+}
+
+}  // namespace trimbay

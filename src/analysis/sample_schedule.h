@@ -1,0 +1,44 @@
+// Which frames are sampled and on which of them text is read. A frame is
+// sampled when the next sample is due, or at a cut, which makes it due at
+// once; the next is then due one interval later. Text is read on a sampled
+// frame once it is due, and is then due again `textEvery` later.
+//
+// The text reader remembers its last reading, so as not to read again a line
+// still on screen; that memory starts afresh with the first reading of every
+// kTextMemorySpan seconds of the range. A run over part of the range that
+// begins at such a span then reads as the whole run does.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace trimbay {
+
+// Both schedules allow a due time this far after the frame's time.
+constexpr double kDueTolerance = 0.0005;
+
+constexpr double kTextMemorySpan = 30;
+// The span of the range that time `t` of the range falls in: 0 for the first
+// kTextMemorySpan seconds, 1 for the next, and so on.
+std::int64_t memorySpan(double t);
+
+struct SampleSchedule {
+  double interval = 1.0 / 6;
+  double textEvery = 0.5;  // 0: text is never read
+  double nextSample = 0;
+  double nextText = 0;
+  // The span of the last reading of text; nothing before the first.
+  std::optional<std::int64_t> lastTextSpan;
+};
+
+struct FrameDue {
+  bool sample = false;
+  bool text = false;
+  // The text reader is to forget its earlier readings first.
+  bool afresh = false;
+};
+
+// What is due at the frame at time `t` (a cut when `cut`); moves the schedule on.
+FrameDue advance(SampleSchedule& schedule, double t, bool cut);
+
+}  // namespace trimbay

@@ -1,0 +1,187 @@
+// trimbay-vision-part: the steps of a run split into parts, for
+// scripts/split-run, which runs them at once on several cores or hosts.
+//
+//   parts <n> faces <video> [options]      the parts' spans, one line each
+//   scan <first> <end> faces <video> [options]
+//                                          a part's frame times and differences
+//   plan <plan file> <scan file>... -- faces <video> [options]
+//                                          checks the scans join, writes the
+//                                          plan, prints each part's words
+//   analyse <part words> faces <video> [options]
+//                                          the part's report
+//   merge <plan file> <part report>...     the report of the whole range
+//
+// `faces <video> [options]` are the tool's own arguments, the same in every
+// step. A step that fails says why on standard error and ends with status 1;
+// analyse gives the tool's own message and status.
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/analysis_run.h"
+#include "driver/output.h"
+#include "driver/part_plan.h"
+#include "engine/background_engine.h"
+#include "engine/model_paths.h"
+#include "part/part_files.h"
+#include "report/report_encoding.h"
+#include "report/report_reader.h"
+#include "video/video_source.h"
+
+namespace trimbay {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: trimbay-vision-part parts <n> faces <video> [options]\n"
+    "       trimbay-vision-part scan <first> <end> faces <video> [options]\n"
+    "       trimbay-vision-part plan <plan file> <scan file>... -- faces <video> [options]\n"
+    "       trimbay-vision-part analyse <first> <end> <next sample> <next text> <last cut> "
+    "faces <video> [options]\n"
+    "       trimbay-vision-part merge <plan file> <part report>...\n";
+
+int fail(const std::string& message) {
+  writeAll(2, "trimbay-vision-part: " + message + "\n");
+  return 1;
+}
+
+// The tool's arguments, with a program name in front as parseArguments wants.
+std::vector<std::string> toolArguments(std::vector<std::string>::const_iterator from,
+                                       std::vector<std::string>::const_iterator to) {
+  std::vector<std::string> argv{"trimbay-vision"};
+  argv.insert(argv.end(), from, to);
+  return argv;
+}
+
+// The run's parameters, with the file opened and its range known.
+Expected<RunParameters> openRange(const std::vector<std::string>& argv, VideoSource& source) {
+  std::optional<RunParameters> parameters = parseArguments(argv);
+  if (!parameters) return Failure{"the tool's arguments are not faces <video> [options]"};
+  if (Expected<void> opened = source.open(parameters->url); !opened) return opened.failure();
+  if (!completeParameters(*parameters, source.assetDuration())) {
+    return Failure{"--end must be after --start"};
+  }
+  return *parameters;
+}
+
+int parts(const std::vector<std::string>& args) {
+  int count = 0;
+  try {
+    count = std::stoi(args.at(1));
+  } catch (...) {
+    return fail("the number of parts is not a number");
+  }
+  VideoSource source;
+  Expected<RunParameters> parameters =
+      openRange(toolArguments(args.begin() + 2, args.end()), source);
+  if (!parameters) return fail(parameters.failure().message);
+  std::string lines;
+  for (const RangePart& part :
+       divideRange(rangeSpans(parameters->end - parameters->start), std::max(count, 1))) {
+    std::string words = partWords(part);
+    lines += words.substr(0, words.find(' ', words.find(' ') + 1)) + "\n";
+  }
+  return writeAll(1, lines) ? 0 : 1;
+}
+
+int scan(const std::vector<std::string>& args) {
+  std::optional<RangePart> part = readPartWords({args.at(1), args.at(2), "0", "0", "-"});
+  if (!part) return fail("the part is not <first span> <end span>");
+  VideoSource source;
+  Expected<RunParameters> parameters =
+      openRange(toolArguments(args.begin() + 3, args.end()), source);
+  if (!parameters) return fail(parameters.failure().message);
+  if (Expected<void> started = source.beginDecoding(partDecodeStart(*parameters, part->firstSpan),
+                                                    parameters->end, parameters->decodeLimit);
+      !started) {
+    return fail(started.failure().message);
+  }
+  const PartScan scanned = scanPart(source, *parameters, *part);
+  if (std::optional<ReadFailure> failure = source.readFailure()) {
+    return fail("cannot decode: " + failure->description.value_or("unknown error"));
+  }
+  return writeAll(1, scanText(scanned)) ? 0 : 1;
+}
+
+int plan(const std::vector<std::string>& args) {
+  auto separator = std::find(args.begin(), args.end(), "--");
+  if (separator == args.end() || separator - args.begin() < 3) return fail("no scans");
+  std::optional<RunParameters> parameters =
+      parseArguments(toolArguments(separator + 1, args.end()));
+  if (!parameters) return fail("the tool's arguments are not faces <video> [options]");
+  std::vector<PartScan> scans;
+  for (auto file = args.begin() + 2; file != separator; ++file) {
+    std::optional<std::string> text = fileText(*file);
+    std::optional<PartScan> scanned = text ? readScan(*text) : std::nullopt;
+    if (!scanned) return fail("cannot read the scan " + *file);
+    scans.push_back(std::move(*scanned));
+  }
+  Expected<PartPlan> planned = planParts(scans, *parameters);
+  if (!planned) return fail(planned.failure().message);
+  std::string lines;
+  for (const RangePart& part : planned->parts) lines += partWords(part) + "\n";
+  const std::string& path = args.at(1);
+  if (!writeFile(path, planText(*planned))) return fail("cannot write " + path);
+  return writeAll(1, lines) ? 0 : 1;
+}
+
+int analyse(const std::vector<std::string>& args) {
+  std::optional<RangePart> part =
+      readPartWords(std::vector<std::string>(args.begin() + 1, args.begin() + 6));
+  if (!part) return fail("the part is not <first> <end> <next sample> <next text> <last cut>");
+  StandardStreams output;
+  return runAnalysis(
+      toolArguments(args.begin() + 6, args.end()),
+      []() -> Expected<std::unique_ptr<Vision>> {
+        const ModelPaths paths = installedModelPaths();
+        if (Expected<void> found = missingModel(paths); !found) return found.failure();
+        return std::unique_ptr<Vision>(std::make_unique<BackgroundEngine>(paths));
+      },
+      output, *part);
+}
+
+int merge(const std::vector<std::string>& args) {
+  std::optional<std::string> planned = fileText(args.at(1));
+  std::optional<PartPlan> plan = planned ? readPlan(*planned) : std::nullopt;
+  if (!plan) return fail("cannot read the plan " + args.at(1));
+  if (args.size() - 2 != plan->parts.size()) return fail("one report is needed for each part");
+  Report whole;
+  for (std::size_t k = 0; k < plan->parts.size(); ++k) {
+    std::optional<Report> part = readReportFile(args[k + 2]);
+    if (!part) return fail("cannot read the part report " + args[k + 2]);
+    if (Expected<void> checked = checkPart(part->frames, part->cuts, plan->expected[k]); !checked) {
+      return fail(args[k + 2] + ": " + checked.failure().message);
+    }
+    // Every part gives the file's size and rate; the last one the range's
+    // duration, measured as the whole run measures it.
+    whole.width = part->width;
+    whole.height = part->height;
+    whole.fps = part->fps;
+    whole.duration = part->duration;
+    std::move(part->frames.begin(), part->frames.end(), std::back_inserter(whole.frames));
+    whole.cuts.insert(whole.cuts.end(), part->cuts.begin(), part->cuts.end());
+  }
+  Expected<std::string> bytes = encodeReport(whole);
+  if (!bytes) return fail(bytes.failure().message);
+  return writeAll(1, *bytes) ? 0 : 1;
+}
+
+int runMain(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string step = args.empty() ? "" : args[0];
+  const std::size_t n = args.size();
+  if (step == "parts" && n >= 4) return parts(args);
+  if (step == "scan" && n >= 5) return scan(args);
+  if (step == "plan" && n >= 5) return plan(args);
+  if (step == "analyse" && n >= 8) return analyse(args);
+  if (step == "merge" && n >= 3) return merge(args);
+  writeAll(2, kUsage);
+  return 1;
+}
+
+}  // namespace
+}  // namespace trimbay
+
+int main(int argc, char** argv) { std::_Exit(trimbay::runMain(argc, argv)); }

@@ -1,0 +1,225 @@
+#include "part/part_files.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "report/json_writer.h"
+
+namespace trimbay {
+
+namespace {
+
+using nlohmann::json;
+constexpr std::int64_t kOpenEnd = std::numeric_limits<std::int64_t>::max();
+
+std::optional<json> parsed(std::string_view text) {
+  json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded() || !document.is_object()) return std::nullopt;
+  return document;
+}
+
+bool whole(const json& object, const char* key, std::int64_t& out) {
+  auto found = object.find(key);
+  if (found == object.end() || !found->is_number_integer()) return false;
+  out = found->get<std::int64_t>();
+  return true;
+}
+
+bool numbers(const json& object, const char* key, std::vector<double>& out) {
+  auto found = object.find(key);
+  if (found == object.end() || !found->is_array()) return false;
+  for (const json& value : *found) {
+    if (!value.is_number()) return false;
+    out.push_back(value.get<double>());
+  }
+  return true;
+}
+
+void writeNumbers(JsonWriter& writer, const char* key, const std::vector<double>& values) {
+  writer.key(key);
+  writer.beginArray();
+  for (double value : values) writer.number(value);
+  writer.endArray();
+}
+
+std::string shortest(double value) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
+  return error == std::errc() ? std::string(text, end) : std::string("nan");
+}
+
+std::optional<double> readDouble(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> readSpan(const std::string& text) {
+  if (text == "-") return kOpenEnd;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string scanText(const PartScan& scan) {
+  JsonWriter writer;
+  writer.beginObject();
+  writer.key("firstSpan");
+  writer.integer(scan.firstSpan);
+  writer.key("endSpan");
+  writer.integer(scan.endSpan);
+  writer.key("fromRangeStart");
+  writer.integer(scan.fromRangeStart ? 1 : 0);
+  writer.key("frames");
+  writer.beginArray();
+  for (const ScannedFrame& frame : scan.frames) {
+    writer.beginArray();
+    writer.number(frame.t);
+    writer.number(frame.difference);
+    writer.integer(frame.differs ? 1 : 0);
+    writer.endArray();
+  }
+  writer.endArray();
+  writer.endObject();
+  return writer.text() + "\n";
+}
+
+std::optional<PartScan> readScan(std::string_view text) {
+  std::optional<json> document = parsed(text);
+  if (!document) return std::nullopt;
+  PartScan scan;
+  std::int64_t fromRangeStart = 0;
+  if (!whole(*document, "firstSpan", scan.firstSpan) ||
+      !whole(*document, "endSpan", scan.endSpan) ||
+      !whole(*document, "fromRangeStart", fromRangeStart)) {
+    return std::nullopt;
+  }
+  scan.fromRangeStart = fromRangeStart != 0;
+  auto frames = document->find("frames");
+  if (frames == document->end() || !frames->is_array()) return std::nullopt;
+  for (const json& frame : *frames) {
+    if (!frame.is_array() || frame.size() != 3 || !frame[0].is_number() || !frame[1].is_number() ||
+        !frame[2].is_number_integer()) {
+      return std::nullopt;
+    }
+    scan.frames.push_back({frame[0].get<double>(), static_cast<float>(frame[1].get<double>()),
+                           frame[2].get<std::int64_t>() != 0});
+  }
+  return scan;
+}
+
+std::string planText(const PartPlan& plan) {
+  JsonWriter writer;
+  writer.beginObject();
+  writer.key("parts");
+  writer.beginArray();
+  for (std::size_t k = 0; k < plan.parts.size(); ++k) {
+    const RangePart& part = plan.parts[k];
+    const PartExpectation& expected = plan.expected[k];
+    writer.beginObject();
+    writer.key("part");
+    writer.string(partWords(part));
+    writeNumbers(writer, "samples", expected.samples);
+    writer.key("texts");
+    writer.beginArray();
+    for (bool text : expected.texts) writer.integer(text ? 1 : 0);
+    writer.endArray();
+    writeNumbers(writer, "cuts", expected.cuts);
+    writer.endObject();
+  }
+  writer.endArray();
+  writer.endObject();
+  return writer.text() + "\n";
+}
+
+std::optional<PartPlan> readPlan(std::string_view text) {
+  std::optional<json> document = parsed(text);
+  if (!document) return std::nullopt;
+  auto parts = document->find("parts");
+  if (parts == document->end() || !parts->is_array()) return std::nullopt;
+  PartPlan plan;
+  for (const json& entry : *parts) {
+    if (!entry.is_object()) return std::nullopt;
+    auto words = entry.find("part");
+    if (words == entry.end() || !words->is_string()) return std::nullopt;
+    std::vector<std::string> split;
+    std::string word;
+    for (char c : words->get<std::string>()) {
+      if (c != ' ') {
+        word += c;
+      } else {
+        split.push_back(word);
+        word.clear();
+      }
+    }
+    split.push_back(word);
+    std::optional<RangePart> part = readPartWords(split);
+    PartExpectation expected;
+    auto texts = entry.find("texts");
+    if (!part || !numbers(entry, "samples", expected.samples) ||
+        !numbers(entry, "cuts", expected.cuts) || texts == entry.end() || !texts->is_array()) {
+      return std::nullopt;
+    }
+    for (const json& due : *texts) {
+      if (!due.is_number_integer()) return std::nullopt;
+      expected.texts.push_back(due.get<std::int64_t>() != 0);
+    }
+    if (expected.texts.size() != expected.samples.size()) return std::nullopt;
+    plan.parts.push_back(*part);
+    plan.expected.push_back(std::move(expected));
+  }
+  return plan;
+}
+
+std::string partWords(const RangePart& part) {
+  const std::string end = part.endSpan == kOpenEnd ? "-" : std::to_string(part.endSpan);
+  const std::string lastCut = part.lastCut ? shortest(*part.lastCut) : "-";
+  std::string words;
+  for (const std::string& word : {std::to_string(part.firstSpan), end, shortest(part.nextSample),
+                                  shortest(part.nextText), lastCut}) {
+    if (!words.empty()) words += ' ';
+    words += word;
+  }
+  return words;
+}
+
+std::optional<RangePart> readPartWords(const std::vector<std::string>& words) {
+  if (words.size() != 5) return std::nullopt;
+  std::optional<std::int64_t> first = readSpan(words[0]);
+  std::optional<std::int64_t> end = readSpan(words[1]);
+  std::optional<double> nextSample = readDouble(words[2]);
+  std::optional<double> nextText = readDouble(words[3]);
+  if (!first || !end || *first == kOpenEnd || !(*first < *end) || !nextSample || !nextText) {
+    return std::nullopt;
+  }
+  RangePart part{*first, *end, *nextSample, *nextText, std::nullopt};
+  if (words[4] != "-") {
+    part.lastCut = readDouble(words[4]);
+    if (!part.lastCut) return std::nullopt;
+  }
+  return part;
+}
+
+std::optional<std::string> fileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return std::nullopt;
+  return text;
+}
+
+bool writeFile(const std::string& path, std::string_view text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  return static_cast<bool>(file);
+}
+
+}  // namespace trimbay

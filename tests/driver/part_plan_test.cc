@@ -1,0 +1,203 @@
+#include "driver/part_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "part/part_files.h"
+#include "support/fake_frames.h"
+
+namespace trimbay {
+namespace {
+
+using test::FakeFrameSource;
+
+// An engine whose text depends on what it read before, as the real one's
+// memory of its last reading does: each reading reports how many readings
+// there have been since it last started afresh. Text is read on one thread
+// at a time, in frame order.
+class CountingVision final : public Vision {
+ public:
+  Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation, double) override {
+    return std::unique_ptr<FrameVision>(std::make_unique<Counting>(readings_));
+  }
+
+ private:
+  class Counting final : public FrameVision {
+   public:
+    explicit Counting(int& readings) : readings_(readings) {}
+    Expected<std::vector<FaceObservation>> faces() override {
+      return std::vector<FaceObservation>{};
+    }
+    Expected<std::vector<TextObservation>> texts(float, bool afresh) override {
+      if (afresh) readings_ = 0;
+      ++readings_;
+      TextObservation line;
+      line.boundingBox = {0.1, 0.1, 0.5, 0.1};
+      line.candidates.push_back({"reading " + std::to_string(readings_), 1});
+      return std::vector<TextObservation>{line};
+    }
+
+   private:
+    int& readings_;
+  };
+  int readings_ = 0;
+};
+
+RunParameters parameters() {
+  RunParameters p;
+  p.sampleFPS = 6;
+  p.textEvery = 0.5;
+  p.end = 95;
+  return p;
+}
+
+// 95 s at 25 fps, flat pictures that jump between two grey levels: a cut at
+// 10 s, one just after 30 s, one 0.2 s before 60 s (so that the jump at 60 s
+// falls within its 0.25 s), and one at 80.32 s.
+std::vector<DecodedFrame> film() {
+  return test::flatFrames(95 * 25, 25, [](int i) -> std::uint8_t {
+    int scene = 0;
+    for (int cut : {250, 751, 1495, 1500, 2008}) scene += i >= cut;
+    return scene % 2 ? 200 : 40;
+  });
+}
+
+// The frames a source that starts decoding at `start` gives.
+std::vector<DecodedFrame> from(double start) {
+  std::vector<DecodedFrame> frames;
+  for (DecodedFrame& frame : film()) {
+    if (frame.presentationTime >= start) frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+std::vector<PartScan> scan(const RunParameters& p, const std::vector<RangePart>& parts) {
+  std::vector<PartScan> scans;
+  for (const RangePart& part : parts) {
+    FakeFrameSource source(from(partDecodeStart(p, part.firstSpan)));
+    scans.push_back(scanPart(source, p, part));
+  }
+  return scans;
+}
+
+std::vector<std::string> texts(const std::vector<Frame>& frames) {
+  std::vector<std::string> all;
+  for (const Frame& frame : frames) {
+    all.push_back(std::to_string(frame.t) + ": " +
+                  (frame.text ? (frame.text->empty() ? "none" : frame.text->front().s) : "-"));
+  }
+  return all;
+}
+
+TEST(PartPlan, PartsGiveWhatTheWholeRunGives) {
+  const RunParameters p = parameters();
+  CountingVision wholeVision;
+  FakeFrameSource wholeSource(film());
+  Expected<LoopResult> whole = analyseFrames(wholeSource, p, wholeVision, 2);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ((std::vector<double>{10, 30.04, 59.8, 80.32}), whole->cuts);
+
+  for (int count : {2, 3, 4}) {
+    SCOPED_TRACE(count);
+    Expected<PartPlan> plan = planParts(scan(p, divideRange(rangeSpans(95), count)), p);
+    ASSERT_TRUE(plan) << plan.failure().message;
+    ASSERT_EQ(static_cast<std::size_t>(count), plan->parts.size());
+    std::vector<Frame> frames;
+    std::vector<double> cuts;
+    for (std::size_t k = 0; k < plan->parts.size(); ++k) {
+      // The state goes through the command line's words.
+      std::string words = partWords(plan->parts[k]);
+      std::vector<std::string> split;
+      for (std::size_t at = 0; at != std::string::npos;) {
+        const std::size_t space = words.find(' ', at);
+        split.push_back(words.substr(at, space - at));
+        at = space == std::string::npos ? space : space + 1;
+      }
+      std::optional<RangePart> part = readPartWords(split);
+      ASSERT_TRUE(part);
+      CountingVision vision;
+      FakeFrameSource source(from(partDecodeStart(p, part->firstSpan)));
+      Expected<LoopResult> result = analyseFrames(source, p, vision, 1, {}, *part);
+      ASSERT_TRUE(result);
+      EXPECT_TRUE(checkPart(result->frames, result->cuts, plan->expected[k]));
+      frames.insert(frames.end(), result->frames.begin(), result->frames.end());
+      cuts.insert(cuts.end(), result->cuts.begin(), result->cuts.end());
+    }
+    EXPECT_EQ(whole->cuts, cuts);
+    EXPECT_EQ(texts(whole->frames), texts(frames));
+  }
+  // The text memory starts afresh with the first reading from 30 s on.
+  auto firstAfter30 = std::find_if(whole->frames.begin(), whole->frames.end(),
+                                   [](const Frame& f) { return f.t >= 30 && f.text; });
+  ASSERT_NE(whole->frames.end(), firstAfter30);
+  EXPECT_EQ("reading 1", firstAfter30->text->front().s);
+  EXPECT_EQ("reading 50", std::prev(firstAfter30, 3)->text->front().s);  // 0.6 s apart at 25 fps
+}
+
+TEST(PartPlan, ScansThatDoNotJoinAreRefused) {
+  const RunParameters p = parameters();
+  const std::vector<PartScan> good = scan(p, divideRange(rangeSpans(95), 2));
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<PartScan>&)> spoil;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"one frame before the second part",
+       [](std::vector<PartScan>& s) {
+         while (s[1].frames[1].t < 60) s[1].frames.erase(s[1].frames.begin());
+       },
+       "too few frames before the part at 60.000000 s"},
+      {"a frame decoded differently",
+       [](std::vector<PartScan>& s) { s[1].frames[5].difference += 1; },
+       "the parts decode the frame at 59.200000 s differently"},
+      {"a frame missing from the later part",
+       [](std::vector<PartScan>& s) { s[1].frames.erase(s[1].frames.begin() + 30); },
+       "the parts disagree on the frames near 59.000000 s"},
+      {"a gap between the parts", [](std::vector<PartScan>& s) { s[1].firstSpan = 3; },
+       "the parts do not follow each other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PartScan> scans = good;
+    c.spoil(scans);
+    Expected<PartPlan> plan = planParts(scans, p);
+    ASSERT_FALSE(plan);
+    EXPECT_EQ(c.message, plan.failure().message);
+  }
+  EXPECT_TRUE(planParts(good, p));
+}
+
+TEST(PartPlan, FilesReadBackExactly) {
+  const RunParameters p = parameters();
+  Expected<PartPlan> plan = planParts(scan(p, divideRange(rangeSpans(95), 3)), p);
+  ASSERT_TRUE(plan);
+  std::optional<PartPlan> read = readPlan(planText(*plan));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(plan->parts.size(), read->parts.size());
+  for (std::size_t k = 0; k < plan->parts.size(); ++k) {
+    EXPECT_EQ(partWords(plan->parts[k]), partWords(read->parts[k]));
+    EXPECT_EQ(plan->parts[k].nextSample, read->parts[k].nextSample);
+    EXPECT_EQ(plan->expected[k].samples, read->expected[k].samples);
+    EXPECT_EQ(plan->expected[k].texts, read->expected[k].texts);
+    EXPECT_EQ(plan->expected[k].cuts, read->expected[k].cuts);
+  }
+  const std::vector<PartScan> scans = scan(p, divideRange(rangeSpans(95), 2));
+  std::optional<PartScan> scanned = readScan(scanText(scans[1]));
+  ASSERT_TRUE(scanned);
+  ASSERT_EQ(scans[1].frames.size(), scanned->frames.size());
+  for (std::size_t i = 0; i < scanned->frames.size(); ++i) {
+    EXPECT_EQ(scans[1].frames[i].t, scanned->frames[i].t);
+    EXPECT_EQ(scans[1].frames[i].difference, scanned->frames[i].difference);
+  }
+  for (const char* junk : {"", "{}", "[1]", "{\"firstSpan\":0}"}) {
+    EXPECT_FALSE(readScan(junk)) << junk;
+    EXPECT_FALSE(readPlan(junk) && !readPlan(junk)->parts.empty()) << junk;
+  }
+  EXPECT_FALSE(readPartWords({"2", "1", "0", "0", "-"}));
+  EXPECT_FALSE(readPartWords({"0", "1", "0.5x", "0", "-"}));
+}
+
+}  // namespace
+}  // namespace trimbay
