@@ -33,19 +33,24 @@ Expected<void> checkJoin(const PartScan& earlier, const PartScan& later) {
     return Failure{"too few frames before the part at " + at(later.firstSpan * kTextMemorySpan)};
   }
   if (b.empty()) return {};
+  // The part depends on its own frames and the two before it. The frames
+  // before those only start the decoder and any deinterlacer, whose first
+  // pictures after a seek may differ: they are not compared.
+  const std::size_t first = before >= 2 ? before - 2 : 0;
   // The earlier scan read every frame up to the end of its overlap: those of
-  // the later scan must be the same, and no more.
+  // the later scan from `first` on must be the same, and no more.
   const double overlapEnd = static_cast<double>(earlier.endSpan) * kTextMemorySpan + kPartOverlap;
-  const std::size_t expected = static_cast<std::size_t>(std::count_if(
-      b.begin(), b.end(), [&](const ScannedFrame& f) { return f.t < overlapEnd; }));
+  const std::size_t expected = static_cast<std::size_t>(
+      std::count_if(b.begin() + static_cast<std::ptrdiff_t>(first), b.end(),
+                    [&](const ScannedFrame& f) { return f.t < overlapEnd; }));
   auto shared =
-      std::find_if(a.begin(), a.end(), [&](const ScannedFrame& f) { return f.t >= b[0].t; });
+      std::find_if(a.begin(), a.end(), [&](const ScannedFrame& f) { return f.t >= b[first].t; });
   const std::size_t count = static_cast<std::size_t>(a.end() - shared);
-  if (count != expected) return Failure{"the parts disagree on the frames near " + at(b[0].t)};
+  if (count != expected) return Failure{"the parts disagree on the frames near " + at(b[first].t)};
   for (std::size_t i = 0; i < count; ++i) {
     const ScannedFrame& x = shared[static_cast<std::ptrdiff_t>(i)];
-    const ScannedFrame& y = b[i];
-    // The later scan's first frame has no frame before it to differ from.
+    const ScannedFrame& y = b[first + i];
+    // The first frame compared differs from one that is not compared.
     if (x.t != y.t || (i > 0 && (x.difference != y.difference || x.differs != y.differs))) {
       return Failure{"the parts decode the frame at " + at(y.t) + " differently"};
     }
@@ -57,8 +62,9 @@ Expected<void> checkJoin(const PartScan& earlier, const PartScan& later) {
 
 double partDecodeStart(const RunParameters& parameters, std::int64_t firstSpan) {
   if (firstSpan <= 0) return parameters.start;
-  return std::max(parameters.start,
-                  parameters.start + static_cast<double>(firstSpan) * kTextMemorySpan - kPartOverlap);
+  return std::max(
+      parameters.start,
+      parameters.start + static_cast<double>(firstSpan) * kTextMemorySpan - kPartOverlap);
 }
 
 std::int64_t rangeSpans(double seconds) {

@@ -39,9 +39,9 @@ std::vector<RangePart> divideRange(std::int64_t spans, int parts);
 std::int64_t rangeSpans(double seconds);
 
 struct ScannedFrame {
-  double t = 0;             // time in the range
-  float difference = 0;     // from the frame before, as the cut rule sees it
-  bool differs = false;     // as a cut does
+  double t = 0;          // time in the range
+  float difference = 0;  // from the frame before, as the cut rule sees it
+  bool differs = false;  // as a cut does
 };
 
 struct PartScan {

@@ -149,12 +149,15 @@ TEST(PartPlan, ScansThatDoNotJoinAreRefused) {
          while (s[1].frames[1].t < 60) s[1].frames.erase(s[1].frames.begin());
        },
        "too few frames before the part at 60.000000 s"},
-      {"a frame decoded differently",
-       [](std::vector<PartScan>& s) { s[1].frames[5].difference += 1; },
-       "the parts decode the frame at 59.200000 s differently"},
+      {"the frame before the part decoded differently",
+       [](std::vector<PartScan>& s) { s[1].frames[24].difference += 1; },
+       "the parts decode the frame at 59.960000 s differently"},
+      {"a frame of the part decoded differently",
+       [](std::vector<PartScan>& s) { s[1].frames[40].differs = true; },
+       "the parts decode the frame at 60.600000 s differently"},
       {"a frame missing from the later part",
        [](std::vector<PartScan>& s) { s[1].frames.erase(s[1].frames.begin() + 30); },
-       "the parts disagree on the frames near 59.000000 s"},
+       "the parts disagree on the frames near 59.920000 s"},
       {"a gap between the parts", [](std::vector<PartScan>& s) { s[1].firstSpan = 3; },
        "the parts do not follow each other"},
   };
@@ -167,6 +170,12 @@ TEST(PartPlan, ScansThatDoNotJoinAreRefused) {
     EXPECT_EQ(c.message, plan.failure().message);
   }
   EXPECT_TRUE(planParts(good, p));
+  // The first pictures after a seek (a deinterlacer starting without the
+  // field before) may differ: they only start the decoder.
+  std::vector<PartScan> settling = good;
+  settling[1].frames[5].difference += 1;
+  settling[1].frames[22].difference += 1;
+  EXPECT_TRUE(planParts(settling, p));
 }
 
 TEST(PartPlan, FilesReadBackExactly) {
