@@ -103,6 +103,15 @@ PartScan scanPart(FrameSource& source, const RunParameters& parameters, const Ra
 
 Expected<PartPlan> planParts(const std::vector<PartScan>& scans, const RunParameters& parameters) {
   if (scans.empty() || scans.front().firstSpan != 0) return Failure{"no part begins the range"};
+  // A file whose clock goes back (a recording that restarted) cannot be cut
+  // by time: each part must hold the frames the whole run meets in between.
+  for (const PartScan& scan : scans) {
+    for (std::size_t i = 1; i < scan.frames.size(); ++i) {
+      if (!(scan.frames[i].t > scan.frames[i - 1].t)) {
+        return Failure{"the frame times go back at " + at(scan.frames[i].t)};
+      }
+    }
+  }
   for (std::size_t k = 1; k < scans.size(); ++k) {
     if (Expected<void> joined = checkJoin(scans[k - 1], scans[k]); !joined) return joined.failure();
   }

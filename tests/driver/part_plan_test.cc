@@ -158,6 +158,8 @@ TEST(PartPlan, ScansThatDoNotJoinAreRefused) {
       {"a frame missing from the later part",
        [](std::vector<PartScan>& s) { s[1].frames.erase(s[1].frames.begin() + 30); },
        "the parts disagree on the frames near 59.920000 s"},
+      {"a clock that goes back", [](std::vector<PartScan>& s) { s[0].frames[100].t = 1; },
+       "the frame times go back at 1.000000 s"},
       {"a gap between the parts", [](std::vector<PartScan>& s) { s[1].firstSpan = 3; },
        "the parts do not follow each other"},
   };
