@@ -22,7 +22,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
 
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     const double t = frame->presentationTime - parameters.start;
-    if (t >= 0 && memorySpan(t) >= part.endSpan) break;
+    if (t >= 0 && part.endsBefore(t)) break;
     result.lastPictureEnd = frame->presentationTime + frame->duration;
     if (t < 0) continue;
     if (memorySpan(t) < part.firstSpan) {

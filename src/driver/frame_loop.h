@@ -35,9 +35,9 @@ struct RangePart {
   double nextText = 0;
   std::optional<double> lastCut;
 
-  bool holds(double t) const {
-    const std::int64_t span = memorySpan(t);
-    return span >= firstSpan && span < endSpan;
+  // Whether a frame at time `t` of the range comes after the part.
+  bool endsBefore(double t) const {
+    return endSpan != std::numeric_limits<std::int64_t>::max() && memorySpan(t) >= endSpan;
   }
 };
 

@@ -16,8 +16,10 @@ std::string at(double t) { return std::to_string(t) + " s"; }
 
 // The frames of `scan` that belong to its part.
 bool inPart(const PartScan& scan, double t) {
-  const std::int64_t span = memorySpan(t);
-  return span >= scan.firstSpan && span < scan.endSpan;
+  RangePart part;
+  part.firstSpan = scan.firstSpan;
+  part.endSpan = scan.endSpan;
+  return memorySpan(t) >= part.firstSpan && !part.endsBefore(t);
 }
 
 // The frames two neighbouring scans share must be the same frames, decoded
@@ -94,7 +96,7 @@ PartScan scanPart(FrameSource& source, const RunParameters& parameters, const Ra
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     const double t = frame->presentationTime - parameters.start;
     if (t < 0) continue;
-    if (memorySpan(t) >= part.endSpan && t >= partEnd + kPartOverlap) break;
+    if (part.endsBefore(t) && t >= partEnd + kPartOverlap) break;
     const bool differs = cutDetector.differs(signature(frame->picture));
     scan.frames.push_back({t, cutDetector.previousDiff(), differs});
   }

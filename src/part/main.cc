@@ -14,6 +14,7 @@
 // `faces <video> [options]` are the tool's own arguments, the same in every
 // step. A step that fails says why on standard error and ends with status 1;
 // analyse gives the tool's own message and status.
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <iterator>
@@ -67,10 +68,10 @@ Expected<RunParameters> openRange(const std::vector<std::string>& argv, VideoSou
 
 int parts(const std::vector<std::string>& args) {
   int count = 0;
-  try {
-    count = std::stoi(args.at(1));
-  } catch (...) {
-    return fail("the number of parts is not a number");
+  const std::string& text = args.at(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size() || count < 1) {
+    return fail("the number of parts is not a whole number from 1 up");
   }
   VideoSource source;
   Expected<RunParameters> parameters =
