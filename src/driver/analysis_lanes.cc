@@ -17,8 +17,7 @@ struct AnalysisLanes::Slot {
   Frame record;
   Picture picture;
   std::unique_ptr<FrameVision> vision;
-  bool readText = false;
-  bool afresh = false;
+  FrameDue due;
   // The lanes still to measure this frame; the last one lets the picture go.
   std::atomic<int> pending{0};
 };
@@ -42,17 +41,15 @@ AnalysisLanes::~AnalysisLanes() { finish(); }
 
 void AnalysisLanes::submit(double t, Picture picture, std::unique_ptr<FrameVision> vision,
                            FrameDue due) {
-  const bool readText = due.text;
   room_.acquire();
   auto slot = std::make_shared<Slot>();
   slot->record.t = t;
   slot->picture = std::move(picture);
   slot->vision = std::move(vision);
-  slot->readText = readText;
-  slot->afresh = due.afresh;
-  slot->pending = !oneWorker_ && readText ? 2 : 1;
+  slot->due = due;
+  slot->pending = !oneWorker_ && due.text ? 2 : 1;
   slots_.push_back(slot);
-  if (!oneWorker_ && readText) texts_.push(slot);
+  if (!oneWorker_ && due.text) texts_.push(slot);
   faces_.push(std::move(slot));
 }
 
@@ -60,8 +57,9 @@ void AnalysisLanes::faceLane() {
   while (std::optional<std::shared_ptr<Slot>> slot = faces_.pop()) {
     Slot& frame = **slot;
     frame.record.faces = measureFaces(frame.picture, *frame.vision);
-    if (oneWorker_ && frame.readText)
-      frame.record.text = readTextLines(*frame.vision, frame.afresh);
+    if (oneWorker_ && frame.due.text) {
+      frame.record.text = readTextLines(*frame.vision, frame.due.afresh);
+    }
     done(frame);
   }
 }
@@ -69,7 +67,7 @@ void AnalysisLanes::faceLane() {
 void AnalysisLanes::textLane() {
   while (std::optional<std::shared_ptr<Slot>> slot = texts_.pop()) {
     Slot& frame = **slot;
-    frame.record.text = readTextLines(*frame.vision, frame.afresh);
+    frame.record.text = readTextLines(*frame.vision, frame.due.afresh);
     done(frame);
   }
 }

@@ -39,6 +39,7 @@ struct RangePart {
   bool endsBefore(double t) const {
     return endSpan != std::numeric_limits<std::int64_t>::max() && memorySpan(t) >= endSpan;
   }
+  bool holds(double t) const { return memorySpan(t) >= firstSpan && !endsBefore(t); }
 };
 
 // Pulls frames from `source` until it has none. Every frame goes through the

@@ -14,34 +14,29 @@ namespace {
 
 std::string at(double t) { return std::to_string(t) + " s"; }
 
-// The frames of `scan` that belong to its part.
-bool inPart(const PartScan& scan, double t) {
-  RangePart part;
-  part.firstSpan = scan.firstSpan;
-  part.endSpan = scan.endSpan;
-  return memorySpan(t) >= part.firstSpan && !part.endsBefore(t);
-}
-
 // The frames two neighbouring scans share must be the same frames, decoded
 // alike; and the later one must have seen the two frames before its part
 // that the cut rule looks back at.
 Expected<void> checkJoin(const PartScan& earlier, const PartScan& later) {
-  if (later.firstSpan != earlier.endSpan) return Failure{"the parts do not follow each other"};
+  if (later.part.firstSpan != earlier.part.endSpan) {
+    return Failure{"the parts do not follow each other"};
+  }
   const std::vector<ScannedFrame>& a = earlier.frames;
   const std::vector<ScannedFrame>& b = later.frames;
   std::size_t before = 0;
-  while (before < b.size() && !inPart(later, b[before].t)) ++before;
-  if (before < 2 && !later.fromRangeStart) {
-    return Failure{"too few frames before the part at " + at(later.firstSpan * kTextMemorySpan)};
+  while (before < b.size() && !later.part.holds(b[before].t)) ++before;
+  if (before < 2) {
+    return Failure{"too few frames before the part at " +
+                   at(static_cast<double>(later.part.firstSpan) * kTextMemorySpan)};
   }
-  if (b.empty()) return {};
   // The part depends on its own frames and the two before it. The frames
   // before those only start the decoder and any deinterlacer, whose first
   // pictures after a seek may differ: they are not compared.
-  const std::size_t first = before >= 2 ? before - 2 : 0;
+  const std::size_t first = before - 2;
   // The earlier scan read every frame up to the end of its overlap: those of
   // the later scan from `first` on must be the same, and no more.
-  const double overlapEnd = static_cast<double>(earlier.endSpan) * kTextMemorySpan + kPartOverlap;
+  const double overlapEnd =
+      static_cast<double>(earlier.part.endSpan) * kTextMemorySpan + kPartOverlap;
   const std::size_t expected = static_cast<std::size_t>(
       std::count_if(b.begin() + static_cast<std::ptrdiff_t>(first), b.end(),
                     [&](const ScannedFrame& f) { return f.t < overlapEnd; }));
@@ -88,9 +83,8 @@ std::vector<RangePart> divideRange(std::int64_t spans, int parts) {
 
 PartScan scanPart(FrameSource& source, const RunParameters& parameters, const RangePart& part) {
   PartScan scan;
-  scan.firstSpan = part.firstSpan;
-  scan.endSpan = part.endSpan;
-  scan.fromRangeStart = partDecodeStart(parameters, part.firstSpan) <= parameters.start;
+  scan.part.firstSpan = part.firstSpan;
+  scan.part.endSpan = part.endSpan;
   const double partEnd = static_cast<double>(part.endSpan) * kTextMemorySpan;
   CutDetector cutDetector;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
@@ -104,7 +98,9 @@ PartScan scanPart(FrameSource& source, const RunParameters& parameters, const Ra
 }
 
 Expected<PartPlan> planParts(const std::vector<PartScan>& scans, const RunParameters& parameters) {
-  if (scans.empty() || scans.front().firstSpan != 0) return Failure{"no part begins the range"};
+  if (scans.empty() || scans.front().part.firstSpan != 0) {
+    return Failure{"no part begins the range"};
+  }
   // A file whose clock goes back (a recording that restarted) cannot be cut
   // by time: each part must hold the frames the whole run meets in between.
   for (const PartScan& scan : scans) {
@@ -125,12 +121,12 @@ Expected<PartPlan> planParts(const std::vector<PartScan>& scans, const RunParame
                           .nextText = 0,
                           .lastTextSpan = std::nullopt};
   for (const PartScan& scan : scans) {
-    plan.parts.push_back({scan.firstSpan, scan.endSpan, schedule.nextSample, schedule.nextText,
-                          cutDetector.lastCut()});
+    plan.parts.push_back({scan.part.firstSpan, scan.part.endSpan, schedule.nextSample,
+                          schedule.nextText, cutDetector.lastCut()});
     PartExpectation expected;
     const std::size_t cutsBefore = cutDetector.cuts().size();
     for (const ScannedFrame& frame : scan.frames) {
-      if (!inPart(scan, frame.t)) continue;
+      if (!scan.part.holds(frame.t)) continue;
       const FrameDue due = advance(schedule, frame.t, cutDetector.accept(frame.t, frame.differs));
       if (!due.sample) continue;
       expected.samples.push_back(roundThousandths(frame.t));

@@ -45,10 +45,7 @@ struct ScannedFrame {
 };
 
 struct PartScan {
-  std::int64_t firstSpan = 0;
-  std::int64_t endSpan = 0;
-  // Its decoding began at the range start: nothing came before its first frame.
-  bool fromRangeStart = false;
+  RangePart part;  // its spans
   // The part's frames, and those of the overlap on either side.
   std::vector<ScannedFrame> frames;
 };

@@ -79,15 +79,14 @@ int parts(const std::vector<std::string>& args) {
   if (!parameters) return fail(parameters.failure().message);
   std::string lines;
   for (const RangePart& part :
-       divideRange(rangeSpans(parameters->end - parameters->start), std::max(count, 1))) {
-    std::string words = partWords(part);
-    lines += words.substr(0, words.find(' ', words.find(' ') + 1)) + "\n";
+       divideRange(rangeSpans(parameters->end - parameters->start), count)) {
+    lines += spanWords(part) + "\n";
   }
   return writeAll(1, lines) ? 0 : 1;
 }
 
 int scan(const std::vector<std::string>& args) {
-  std::optional<RangePart> part = readPartWords({args.at(1), args.at(2), "0", "0", "-"});
+  std::optional<RangePart> part = readSpanWords(args.at(1), args.at(2));
   if (!part) return fail("the part is not <first span> <end span>");
   VideoSource source;
   Expected<RunParameters> parameters =

@@ -1,11 +1,13 @@
 #include "part/part_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "driver/number_text.h"
 #include "report/json_writer.h"
 
 namespace trimbay {
@@ -51,13 +53,6 @@ std::string shortest(double value) {
   return error == std::errc() ? std::string(text, end) : std::string("nan");
 }
 
-std::optional<double> readDouble(const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<std::int64_t> readSpan(const std::string& text) {
   if (text == "-") return kOpenEnd;
   std::int64_t value = 0;
@@ -72,11 +67,9 @@ std::string scanText(const PartScan& scan) {
   JsonWriter writer;
   writer.beginObject();
   writer.key("firstSpan");
-  writer.integer(scan.firstSpan);
+  writer.integer(scan.part.firstSpan);
   writer.key("endSpan");
-  writer.integer(scan.endSpan);
-  writer.key("fromRangeStart");
-  writer.integer(scan.fromRangeStart ? 1 : 0);
+  writer.integer(scan.part.endSpan);
   writer.key("frames");
   writer.beginArray();
   for (const ScannedFrame& frame : scan.frames) {
@@ -95,13 +88,10 @@ std::optional<PartScan> readScan(std::string_view text) {
   std::optional<json> document = parsed(text);
   if (!document) return std::nullopt;
   PartScan scan;
-  std::int64_t fromRangeStart = 0;
-  if (!whole(*document, "firstSpan", scan.firstSpan) ||
-      !whole(*document, "endSpan", scan.endSpan) ||
-      !whole(*document, "fromRangeStart", fromRangeStart)) {
+  if (!whole(*document, "firstSpan", scan.part.firstSpan) ||
+      !whole(*document, "endSpan", scan.part.endSpan)) {
     return std::nullopt;
   }
-  scan.fromRangeStart = fromRangeStart != 0;
   auto frames = document->find("frames");
   if (frames == document->end() || !frames->is_array()) return std::nullopt;
   for (const json& frame : *frames) {
@@ -149,18 +139,7 @@ std::optional<PartPlan> readPlan(std::string_view text) {
     if (!entry.is_object()) return std::nullopt;
     auto words = entry.find("part");
     if (words == entry.end() || !words->is_string()) return std::nullopt;
-    std::vector<std::string> split;
-    std::string word;
-    for (char c : words->get<std::string>()) {
-      if (c != ' ') {
-        word += c;
-      } else {
-        split.push_back(word);
-        word.clear();
-      }
-    }
-    split.push_back(word);
-    std::optional<RangePart> part = readPartWords(split);
+    std::optional<RangePart> part = readPartWords(words->get<std::string>());
     PartExpectation expected;
     auto texts = entry.find("texts");
     if (!part || !numbers(entry, "samples", expected.samples) ||
@@ -178,13 +157,26 @@ std::optional<PartPlan> readPlan(std::string_view text) {
   return plan;
 }
 
+std::string spanWords(const RangePart& part) {
+  return std::to_string(part.firstSpan) + ' ' +
+         (part.endSpan == kOpenEnd ? std::string("-") : std::to_string(part.endSpan));
+}
+
+std::optional<RangePart> readSpanWords(const std::string& firstSpan, const std::string& endSpan) {
+  std::optional<std::int64_t> first = readSpan(firstSpan);
+  std::optional<std::int64_t> end = readSpan(endSpan);
+  if (!first || !end || *first == kOpenEnd || !(*first < *end)) return std::nullopt;
+  RangePart part;
+  part.firstSpan = *first;
+  part.endSpan = *end;
+  return part;
+}
+
 std::string partWords(const RangePart& part) {
-  const std::string end = part.endSpan == kOpenEnd ? "-" : std::to_string(part.endSpan);
-  const std::string lastCut = part.lastCut ? shortest(*part.lastCut) : "-";
-  std::string words;
-  for (const std::string& word : {std::to_string(part.firstSpan), end, shortest(part.nextSample),
-                                  shortest(part.nextText), lastCut}) {
-    if (!words.empty()) words += ' ';
+  std::string words = spanWords(part);
+  for (const std::string& word : {shortest(part.nextSample), shortest(part.nextText),
+                                  part.lastCut ? shortest(*part.lastCut) : std::string("-")}) {
+    words += ' ';
     words += word;
   }
   return words;
@@ -192,19 +184,27 @@ std::string partWords(const RangePart& part) {
 
 std::optional<RangePart> readPartWords(const std::vector<std::string>& words) {
   if (words.size() != 5) return std::nullopt;
-  std::optional<std::int64_t> first = readSpan(words[0]);
-  std::optional<std::int64_t> end = readSpan(words[1]);
-  std::optional<double> nextSample = readDouble(words[2]);
-  std::optional<double> nextText = readDouble(words[3]);
-  if (!first || !end || *first == kOpenEnd || !(*first < *end) || !nextSample || !nextText) {
-    return std::nullopt;
-  }
-  RangePart part{*first, *end, *nextSample, *nextText, std::nullopt};
+  std::optional<RangePart> part = readSpanWords(words[0], words[1]);
+  std::optional<double> nextSample = readNumber(words[2]);
+  std::optional<double> nextText = readNumber(words[3]);
+  if (!part || !nextSample || !nextText) return std::nullopt;
+  part->nextSample = *nextSample;
+  part->nextText = *nextText;
   if (words[4] != "-") {
-    part.lastCut = readDouble(words[4]);
-    if (!part.lastCut) return std::nullopt;
+    part->lastCut = readNumber(words[4]);
+    if (!part->lastCut) return std::nullopt;
   }
   return part;
+}
+
+std::optional<RangePart> readPartWords(std::string_view words) {
+  std::vector<std::string> split;
+  for (std::size_t at = 0; at <= words.size();) {
+    const std::size_t space = std::min(words.find(' ', at), words.size());
+    split.emplace_back(words.substr(at, space - at));
+    at = space + 1;
+  }
+  return readPartWords(split);
 }
 
 std::optional<std::string> fileText(const std::string& path) {

@@ -22,8 +22,14 @@ std::optional<PartPlan> readPlan(std::string_view json);
 // "<firstSpan> <endSpan> <nextSample> <nextText> <lastCut>", with "-" for an
 // open end and for no cut yet.
 std::string partWords(const RangePart& part);
-// The part of those five words; nothing when they are not such words.
+// The part of those five words, as separate words or in one string;
+// nothing when they are not such words.
 std::optional<RangePart> readPartWords(const std::vector<std::string>& words);
+std::optional<RangePart> readPartWords(std::string_view words);
+// The first two alone: "<firstSpan> <endSpan>", and the part of a scan, whose
+// state does not matter.
+std::string spanWords(const RangePart& part);
+std::optional<RangePart> readSpanWords(const std::string& firstSpan, const std::string& endSpan);
 
 // The whole text of the file at `path`; nothing when it cannot be read.
 std::optional<std::string> fileText(const std::string& path);

@@ -107,14 +107,7 @@ TEST(PartPlan, PartsGiveWhatTheWholeRunGives) {
     std::vector<double> cuts;
     for (std::size_t k = 0; k < plan->parts.size(); ++k) {
       // The state goes through the command line's words.
-      std::string words = partWords(plan->parts[k]);
-      std::vector<std::string> split;
-      for (std::size_t at = 0; at != std::string::npos;) {
-        const std::size_t space = words.find(' ', at);
-        split.push_back(words.substr(at, space - at));
-        at = space == std::string::npos ? space : space + 1;
-      }
-      std::optional<RangePart> part = readPartWords(split);
+      std::optional<RangePart> part = readPartWords(partWords(plan->parts[k]));
       ASSERT_TRUE(part);
       CountingVision vision;
       FakeFrameSource source(from(partDecodeStart(p, part->firstSpan)));
@@ -160,7 +153,7 @@ TEST(PartPlan, ScansThatDoNotJoinAreRefused) {
        "the parts disagree on the frames near 59.920000 s"},
       {"a clock that goes back", [](std::vector<PartScan>& s) { s[0].frames[100].t = 1; },
        "the frame times go back at 1.000000 s"},
-      {"a gap between the parts", [](std::vector<PartScan>& s) { s[1].firstSpan = 3; },
+      {"a gap between the parts", [](std::vector<PartScan>& s) { s[1].part.firstSpan = 3; },
        "the parts do not follow each other"},
   };
   for (const Case& c : cases) {
