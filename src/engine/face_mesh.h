@@ -20,10 +20,11 @@ class FaceMesh {
   static constexpr int kInputSide = 192;
   static constexpr int kPoints = 468;
   // The inner lips: the upper line from the right corner (78) to the left
-  // (308), then the lower line between them.
-  static constexpr std::array<int, 20> kInnerLips = {
-      78, 191, 80,  81, 82, 13,  312, 311, 310, 415, 308,  // upper
-      95, 88,  178, 87, 14, 317, 402, 318, 324};           // lower
+  // (308), and the lower line between them, each point below its partner on
+  // the upper line.
+  static constexpr std::array<int, 11> kUpperInnerLip = {78,  191, 80,  81,  82, 13,
+                                                         312, 311, 310, 415, 308};
+  static constexpr std::array<int, 9> kLowerInnerLip = {95, 88, 178, 87, 14, 317, 402, 318, 324};
 
   // The outer corners of the eyes: the person's right, then left.
   static constexpr int kRightEyeCorner = 33;

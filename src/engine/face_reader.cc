@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "engine/lip_opening.h"
 #include "engine/pixel_boxes.h"
 
 namespace trimbay {
@@ -76,10 +78,17 @@ Expected<std::vector<FaceObservation>> FaceReader::faces(const cv::Mat& rgb) {
   if (!located) return located.failure();
   std::vector<FaceObservation> faces;
   for (const LocatedFace& found : *located) {
-    std::vector<PixelPoint> lips;
-    for (int index : FaceMesh::kInnerLips) {
-      lips.push_back({found.mesh.points[index].x, found.mesh.points[index].y});
-    }
+    auto inCrop = [&](std::span<const int> indices) {
+      std::vector<PixelPoint> points;
+      for (int index : indices) {
+        points.push_back({found.mesh.points[index].x, found.mesh.points[index].y});
+      }
+      return points;
+    };
+    // The crop is upright for the face, so the opening is laid out in the
+    // face's own axes.
+    const std::vector<PixelPoint> lips =
+        lipOpening(inCrop(FaceMesh::kUpperInnerLip), inCrop(FaceMesh::kLowerInnerLip));
     const ScoredBox& box = found.box;
     FaceObservation face;
     face.boundingBox =
