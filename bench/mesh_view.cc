@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -75,10 +74,9 @@ int main(int argc, char** argv) {
       cv::resize(crop, tile, cv::Size(kTile, kTile), 0, 0, cv::INTER_LINEAR);
       cv::cvtColor(tile, tile, cv::COLOR_RGB2BGR);
       const double scale = static_cast<double>(kTile) / FaceMesh::kInputSide;
-      for (auto line : {std::span<const int>(FaceMesh::kUpperInnerLip),
-                        std::span<const int>(FaceMesh::kLowerInnerLip)}) {
-        for (int index : line) {
-          const FaceMesh::Point& p = face.mesh.points[index];
+      const FaceMesh::InnerLips lips = FaceMesh::innerLips(face.mesh);
+      for (const std::vector<PixelPoint>* line : {&lips.upper, &lips.lower}) {
+        for (const PixelPoint& p : *line) {
           cv::circle(tile, cv::Point2d(p.x * scale, p.y * scale), 2, cv::Scalar(0, 255, 0), -1);
         }
       }

@@ -78,6 +78,9 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   if (!faces) return faces.failure();
   Expected<FaceMesh> mesh = FaceMesh::load(*runtime, paths.faceMesh);
   if (!mesh) return mesh.failure();
+  Expected<FaceMesh> lipMesh =
+      FaceMesh::load(*runtime, paths.lipFaceMesh, FaceMesh::Model::refinedLips);
+  if (!lipMesh) return lipMesh.failure();
   Expected<TextDetector> text = TextDetector::load(*runtime, paths.textDetector);
   if (!text) return text.failure();
   Expected<TextRecognizer> reader =
@@ -85,8 +88,8 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   if (!reader) return reader.failure();
   Expected<LatinReader> latin = LatinReader::load(paths.latinText, paths.vietnameseText);
   if (!latin) return latin.failure();
-  return Engine(FaceReader(std::move(*faces), std::move(*mesh)), std::move(*text),
-                std::move(*reader), std::move(*latin));
+  return Engine(FaceReader(std::move(*faces), std::move(*mesh), std::move(*lipMesh)),
+                std::move(*text), std::move(*reader), std::move(*latin));
 }
 
 Expected<std::vector<Engine::LocatedFace>> Engine::locateFaces(const cv::Mat& rgb) {

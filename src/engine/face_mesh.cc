@@ -1,5 +1,8 @@
 #include "engine/face_mesh.h"
 
+#include <cmath>
+#include <span>
+
 #include <opencv2/imgproc.hpp>
 
 #include "engine/opencv_errors.h"
@@ -7,11 +10,27 @@
 namespace trimbay {
 
 Expected<FaceMesh> FaceMesh::load(std::shared_ptr<onnx::Runtime> runtime,
-                                  const std::string& modelPath) {
+                                  const std::string& modelPath, Model model) {
+  // The plain mesh gives its points and presence; the attention mesh its
+  // points, its lips and presence.
+  const std::size_t outputs = model == Model::plain ? 2 : 3;
   Expected<onnx::Session> session =
-      onnx::Session::open(std::move(runtime), modelPath, 1, 2, "face mesh");
+      onnx::Session::open(std::move(runtime), modelPath, 1, outputs, "face mesh");
   if (!session) return session.failure();
-  return FaceMesh(std::move(*session));
+  return FaceMesh(std::move(*session), model);
+}
+
+FaceMesh::InnerLips FaceMesh::innerLips(const Result& mesh) {
+  const bool refined = mesh.lips.size() == kRefinedLipPoints;
+  const std::vector<Point>& from = refined ? mesh.lips : mesh.points;
+  auto line = [&](std::span<const int> indices) {
+    std::vector<PixelPoint> points;
+    points.reserve(indices.size());
+    for (int index : indices) points.push_back({from[index].x, from[index].y});
+    return points;
+  };
+  if (refined) return {line(kRefinedUpperInnerLip), line(kRefinedLowerInnerLip)};
+  return {line(kUpperInnerLip), line(kLowerInnerLip)};
 }
 
 void FaceMesh::drawCrop(const cv::Mat& rgb, const FaceCrop& crop, cv::Mat& drawn) {
@@ -41,9 +60,12 @@ Expected<FaceMesh::Result> FaceMesh::runOnCrop(const cv::Mat& crop) {
   const onnx::InputTensor tensor{input_.ptr<float>(), {1, kInputSide, kInputSide, 3}};
   Expected<std::vector<onnx::OutputTensor>> outputs = session_.run({&tensor, 1});
   if (!outputs) return outputs.failure();
+  const bool refined = model_ == Model::refinedLips;
   std::span<const float> points = (*outputs)[0].values();
-  std::span<const float> presence = (*outputs)[1].values();
-  if (points.size() != 3 * kPoints || presence.size() != 1) {
+  std::span<const float> lips = refined ? (*outputs)[1].values() : std::span<const float>();
+  std::span<const float> presence = outputs->back().values();
+  if (points.size() != 3 * kPoints || presence.size() != 1 ||
+      lips.size() != (refined ? 2 * kRefinedLipPoints : 0)) {
     return Failure{"unexpected face mesh outputs"};
   }
   Result result;
@@ -51,7 +73,11 @@ Expected<FaceMesh::Result> FaceMesh::runOnCrop(const cv::Mat& crop) {
   for (int i = 0; i < kPoints; ++i) {
     result.points.push_back({points[3 * i], points[3 * i + 1], points[3 * i + 2]});
   }
-  result.presence = presence[0];
+  for (std::size_t i = 0; i + 1 < lips.size(); i += 2) {
+    result.lips.push_back({lips[i], lips[i + 1], 0});
+  }
+  // The attention mesh gives its presence as a logit.
+  result.presence = refined ? 1 / (1 + std::exp(-presence[0])) : presence[0];
   return result;
 }
 

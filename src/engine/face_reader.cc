@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "engine/lip_opening.h"
 #include "engine/pixel_boxes.h"
@@ -51,15 +50,15 @@ Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
     // The first mesh is placed by the detector's box and eyes, with room
     // around the face: it tells whether there is a face at all (not a cat, a
     // headlight, a cup). It places the second, a tighter crop that fits the
-    // face far better when the box sits off the face or the head leans, and
-    // gives truer lips; on a small face that crop is too blurred for the
-    // presence score, so only the first one's counts.
+    // face far better when the box sits off the face or the head leans; there
+    // the attention mesh gives the face's lips. On a small face that crop is
+    // too blurred for the presence score, so only the first one's counts.
     FaceCrop crop = faceCrop(box);
     Expected<FaceMesh::Result> mesh = mesh_.run(rgb, crop);
     if (!mesh) return mesh.failure();
     if (!(mesh->presence >= kMinFacePresence)) continue;
     crop = placedByMesh(mesh->points, crop);
-    mesh = mesh_.run(rgb, crop);
+    mesh = lipMesh_.run(rgb, crop);
     if (!mesh) return mesh.failure();
     // A second box on a face already kept: its mesh lies on the same face.
     const ScoredBox bounds = meshBox(mesh->points, crop);
@@ -78,17 +77,10 @@ Expected<std::vector<FaceObservation>> FaceReader::faces(const cv::Mat& rgb) {
   if (!located) return located.failure();
   std::vector<FaceObservation> faces;
   for (const LocatedFace& found : *located) {
-    auto inCrop = [&](std::span<const int> indices) {
-      std::vector<PixelPoint> points;
-      for (int index : indices) {
-        points.push_back({found.mesh.points[index].x, found.mesh.points[index].y});
-      }
-      return points;
-    };
     // The crop is upright for the face, so the opening is laid out in the
     // face's own axes.
-    const std::vector<PixelPoint> lips =
-        lipOpening(inCrop(FaceMesh::kUpperInnerLip), inCrop(FaceMesh::kLowerInnerLip));
+    const FaceMesh::InnerLips inner = FaceMesh::innerLips(found.mesh);
+    const std::vector<PixelPoint> lips = lipOpening(inner.upper, inner.lower);
     const ScoredBox& box = found.box;
     FaceObservation face;
     face.boundingBox =

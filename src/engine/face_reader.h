@@ -1,6 +1,7 @@
 // The face part of the engine for one thread: the shared face models, with
 // buffers of its own. Faces are found by the BlazeFace detectors, each
-// confirmed and given its inner lips by the 468-point face mesh.
+// confirmed by the 468-point face mesh and given its inner lips by the
+// attention mesh.
 #pragma once
 
 #include <memory>
@@ -33,12 +34,14 @@ class FaceReader {
   // Two faces whose meshes overlap this much are one face seen twice.
   static constexpr double kSameFaceOverlap = 0.5;
 
-  FaceReader(FaceDetector detector, FaceMesh mesh)
-      : detector_(std::move(detector)), mesh_(std::move(mesh)) {}
+  // `mesh` is the plain face mesh, `lipMesh` the attention mesh.
+  FaceReader(FaceDetector detector, FaceMesh mesh, FaceMesh lipMesh)
+      : detector_(std::move(detector)), mesh_(std::move(mesh)), lipMesh_(std::move(lipMesh)) {}
 
   // Another reader of the same models, for another thread.
   FaceReader forAnotherThread() const {
-    return FaceReader(detector_.forAnotherThread(), mesh_.forAnotherThread());
+    return FaceReader(detector_.forAnotherThread(), mesh_.forAnotherThread(),
+                      lipMesh_.forAnotherThread());
   }
 
   // The faces of an RGB picture with their inner lips, best first: what the
@@ -49,6 +52,7 @@ class FaceReader {
  private:
   FaceDetector detector_;
   FaceMesh mesh_;
+  FaceMesh lipMesh_;
 };
 
 // Readers for any number of threads at once: each call borrows one that no

@@ -25,6 +25,7 @@ ModelPaths installedModelPaths() {
       at(models / "face_detection_back_256x256.onnx"),
       at(models / "face_detection_front_128x128.onnx"),
       at(models / "face_mesh.onnx"),
+      at(models / "face_mesh_lips.onnx"),
       at(models / "text_detection.onnx"),
       at(models / "text_recognition.onnx"),
       at(models / "text_recognition_keys.txt"),
@@ -36,8 +37,8 @@ ModelPaths installedModelPaths() {
 Expected<void> missingModel(const ModelPaths& paths) {
   for (const std::string* path :
        {&paths.runtimeLibrary, &paths.faceDetector, &paths.closeUpFaceDetector, &paths.faceMesh,
-        &paths.textDetector, &paths.textRecognizer, &paths.textKeys, &paths.latinText,
-        &paths.vietnameseText}) {
+        &paths.lipFaceMesh, &paths.textDetector, &paths.textRecognizer, &paths.textKeys,
+        &paths.latinText, &paths.vietnameseText}) {
     if (!std::ifstream(*path, std::ios::binary).good()) {
       const char* what = path == &paths.runtimeLibrary ? "cannot load " : "cannot load model ";
       return Failure{what + *path + ": cannot open the file"};

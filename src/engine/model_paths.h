@@ -13,6 +13,7 @@ struct ModelPaths {
   std::string faceDetector;         // BlazeFace, back camera: faces near and far
   std::string closeUpFaceDetector;  // BlazeFace, front camera: close-ups
   std::string faceMesh;             // the 468-point face mesh
+  std::string lipFaceMesh;          // the attention face mesh, with refined lips
   std::string textDetector;
   std::string textRecognizer;
   std::string textKeys;

@@ -80,7 +80,8 @@ std::span<const float> OutputTensor::values() const {
 }
 
 Expected<Session> Session::open(std::shared_ptr<Runtime> runtime, const std::string& modelPath,
-                                std::size_t inputs, std::size_t outputs, const std::string& what) {
+                                std::size_t inputs, std::size_t outputs, const std::string& what,
+                                Memory held) {
   auto cannotLoad = [&](const std::string& why) {
     return Failure{"cannot load model " + modelPath + ": " + why};
   };
@@ -97,6 +98,7 @@ Expected<Session> Session::open(std::shared_ptr<Runtime> runtime, const std::str
   if (!failure) {
     failure = check(api().SetSessionGraphOptimizationLevel(options.get(), ORT_ENABLE_ALL));
   }
+  if (!failure && held == Memory::asNeeded) failure = check(api().DisableMemPattern(options.get()));
   if (failure) return cannotLoad(failure->message);
 
   Session session;

@@ -58,10 +58,18 @@ class OutputTensor {
 // calls (its input buffers) is its own.
 class Session {
  public:
+  // How a run's intermediate tensors are held. `planned`: ONNX Runtime keeps
+  // one block laid out for all of them from the first run of each input size
+  // on. `asNeeded`: each is taken from the arena when made and given back
+  // when last used, which holds far less for a model with large feature maps
+  // (the text detector: about 30 MB less at its largest input).
+  enum class Memory { planned, asNeeded };
+
   // Opens the model at `modelPath` and checks that it has the number of
   // inputs and outputs of the `what` model the caller expects.
   static Expected<Session> open(std::shared_ptr<Runtime> runtime, const std::string& modelPath,
-                                std::size_t inputs, std::size_t outputs, const std::string& what);
+                                std::size_t inputs, std::size_t outputs, const std::string& what,
+                                Memory memory = Memory::planned);
 
   // Runs the model on one tensor per input (in input order) and returns every
   // output, in output order.

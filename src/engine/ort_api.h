@@ -61,7 +61,9 @@ struct OrtApi {
                     std::size_t inputCount, const char* const* outputNames, std::size_t outputCount,
                     OrtValue** outputs);                        // 9
   OrtStatus* (*CreateSessionOptions)(OrtSessionOptions** out);  // 10
-  void* unused11to21[11];
+  void* unused11to16[6];
+  OrtStatus* (*DisableMemPattern)(OrtSessionOptions* options);  // 17
+  void* unused18to21[4];
   OrtStatus* (*SetSessionLogSeverityLevel)(OrtSessionOptions* options, int level);  // 22
   OrtStatus* (*SetSessionGraphOptimizationLevel)(OrtSessionOptions* options,
                                                  GraphOptimizationLevel level);  // 23
@@ -121,6 +123,7 @@ struct OrtApiBase {
 TRIMBAY_ORT_ENTRY(CreateEnv, 3);
 TRIMBAY_ORT_ENTRY(CreateSession, 7);
 TRIMBAY_ORT_ENTRY(Run, 9);
+TRIMBAY_ORT_ENTRY(DisableMemPattern, 17);
 TRIMBAY_ORT_ENTRY(SetSessionLogSeverityLevel, 22);
 TRIMBAY_ORT_ENTRY(SessionGetInputCount, 30);
 TRIMBAY_ORT_ENTRY(SessionGetInputName, 36);

@@ -89,8 +89,8 @@ void sortInReadingOrder(std::vector<DetectedLine>& lines) {
 
 Expected<TextDetector> TextDetector::load(std::shared_ptr<onnx::Runtime> runtime,
                                           const std::string& modelPath) {
-  Expected<onnx::Session> session =
-      onnx::Session::open(std::move(runtime), modelPath, 1, 1, "text detection");
+  Expected<onnx::Session> session = onnx::Session::open(
+      std::move(runtime), modelPath, 1, 1, "text detection", onnx::Session::Memory::asNeeded);
   if (!session) return session.failure();
   return TextDetector(std::move(*session));
 }

@@ -97,12 +97,19 @@ TEST(OnnxRuntime, MissingFilesAreNamed) {
 TEST(Engine, AnUnreadableFaceMeshFailsTheLoadWithItsName) {
   const std::string broken = std::string(TRIMBAY_CLIP_DIR) + "/broken-mesh.onnx";
   std::ofstream(broken) << "not a face mesh";
-  ModelPaths paths = builtModels();
-  paths.faceMesh = broken;
-  Expected<Engine> engine = Engine::load(paths);
-  ASSERT_FALSE(engine);
-  EXPECT_EQ(0u, engine.failure().message.find("cannot load model " + broken + ": "))
-      << engine.failure().message;
+  for (std::string ModelPaths::*mesh : {&ModelPaths::faceMesh, &ModelPaths::lipFaceMesh}) {
+    ModelPaths paths = builtModels();
+    paths.*mesh = broken;
+    Expected<Engine> engine = Engine::load(paths);
+    ASSERT_FALSE(engine);
+    EXPECT_EQ(0u, engine.failure().message.find("cannot load model " + broken + ": "))
+        << engine.failure().message;
+  }
+  // Each mesh is the model of its kind: the plain one is refused as the mesh
+  // with lips, by its outputs.
+  ModelPaths swapped = builtModels();
+  swapped.lipFaceMesh = swapped.faceMesh;
+  EXPECT_FALSE(Engine::load(swapped));
 }
 
 TEST_F(EngineTest, NoFaceOnAFlatOrEmptyPicture) {

@@ -136,8 +136,50 @@ TEST(FaceMesh, GoldenCrop) {
   EXPECT_FALSE(mesh->runOnCrop(cv::Mat(100, 192, CV_8UC3, cv::Scalar::all(0))));
 }
 
+TEST(FaceMesh, GoldenCropOfTheLipMesh) {
+  // The attention mesh on the same crop: its refined inner lips, which the
+  // mouth measures read, and its presence, which it gives as a logit.
+  Expected<std::shared_ptr<onnx::Runtime>> runtime =
+      onnx::Runtime::load(TRIMBAY_TEST_RUNTIME_LIBRARY);
+  ASSERT_TRUE(runtime) << runtime.failure().message;
+  Expected<FaceMesh> mesh =
+      FaceMesh::load(*runtime, test::builtModels().lipFaceMesh, FaceMesh::Model::refinedLips);
+  ASSERT_TRUE(mesh) << mesh.failure().message;
+
+  cv::Mat rgb;
+  cv::cvtColor(test::letterboxed(cv::imread(kPortrait), 640, 360), rgb, cv::COLOR_BGR2RGB);
+  cv::Mat crop;
+  FaceMesh::drawCrop(rgb, FaceCrop{{338, 190}, 207, 0}, crop);
+  Expected<FaceMesh::Result> result = mesh->runOnCrop(crop);
+  ASSERT_TRUE(result) << result.failure().message;
+  ASSERT_EQ(468u, result->points.size());
+  ASSERT_EQ(80u, result->lips.size());
+
+  const FaceMesh::InnerLips lips = FaceMesh::innerLips(*result);
+  ASSERT_EQ(11u, lips.upper.size());
+  ASSERT_EQ(9u, lips.lower.size());
+  struct Expect {
+    PixelPoint at, golden;
+  };
+  const Expect golden[] = {
+      // The corners and the middles of the upper and lower inner lips.
+      {lips.upper.front(), {64.5366, 117.2595}},
+      {lips.upper.back(), {103.8324, 118.2699}},
+      {lips.upper[5], {80.0558, 118.2345}},
+      {lips.lower[4], {79.9230, 118.3692}},
+  };
+  for (const Expect& e : golden) {
+    EXPECT_NEAR(e.golden.x, e.at.x, 1e-3);
+    EXPECT_NEAR(e.golden.y, e.at.y, 1e-3);
+  }
+  // The mesh's own points stay near the plain mesh's (the nose tip).
+  EXPECT_NEAR(75.4553, result->points[1].x, 2);
+  EXPECT_NEAR(100.8564, result->points[1].y, 2);
+  EXPECT_NEAR(1.0, result->presence, 1e-3);
+}
+
 TEST_F(FaceMeshTest, ALeaningHeadKeepsItsMouth) {
-  // Both mouths closed: a neutral face and a closed smile.
+  // A neutral face, and a smile that shows the teeth.
   for (const char* path : {kPortrait, kSmile}) {
     SCOPED_TRACE(path);
     const cv::Mat image = cv::imread(path);

@@ -14,6 +14,7 @@ inline ModelPaths builtModels() {
           kModelFolder + "/face_detection_back_256x256.onnx",
           kModelFolder + "/face_detection_front_128x128.onnx",
           kModelFolder + "/face_mesh.onnx",
+          kModelFolder + "/face_mesh_lips.onnx",
           kModelFolder + "/text_detection.onnx",
           kModelFolder + "/text_recognition.onnx",
           kModelFolder + "/text_recognition_keys.txt",
