@@ -92,21 +92,30 @@ cv::Mat seenAtAnAngle(const cv::Mat& image, double pitch, double yaw) {
   return out;
 }
 
-TEST(FaceMesh, GoldenCrop) {
-  // One fixed crop of a photograph and what the mesh gives for it: a wrong
-  // input convention (BGR, [−1, 1], a crop that is not square) changes every
-  // value by far more than the tolerance.
+// A face mesh model of the build, loaded.
+Expected<FaceMesh> builtMesh(const std::string& path, FaceMesh::Model model) {
   Expected<std::shared_ptr<onnx::Runtime>> runtime =
       onnx::Runtime::load(TRIMBAY_TEST_RUNTIME_LIBRARY);
-  ASSERT_TRUE(runtime) << runtime.failure().message;
-  Expected<FaceMesh> mesh = FaceMesh::load(*runtime, test::builtModels().faceMesh);
-  ASSERT_TRUE(mesh) << mesh.failure().message;
+  if (!runtime) return runtime.failure();
+  return FaceMesh::load(*runtime, path, model);
+}
 
+// One fixed crop of the portrait, as the meshes see it.
+cv::Mat goldenCrop() {
   cv::Mat rgb;
   cv::cvtColor(test::letterboxed(cv::imread(kPortrait), 640, 360), rgb, cv::COLOR_BGR2RGB);
   cv::Mat crop;
   FaceMesh::drawCrop(rgb, FaceCrop{{338, 190}, 207, 0}, crop);
-  Expected<FaceMesh::Result> result = mesh->runOnCrop(crop);
+  return crop;
+}
+
+TEST(FaceMesh, GoldenCrop) {
+  // One fixed crop of a photograph and what the mesh gives for it: a wrong
+  // input convention (BGR, [−1, 1], a crop that is not square) changes every
+  // value by far more than the tolerance.
+  Expected<FaceMesh> mesh = builtMesh(test::builtModels().faceMesh, FaceMesh::Model::plain);
+  ASSERT_TRUE(mesh) << mesh.failure().message;
+  Expected<FaceMesh::Result> result = mesh->runOnCrop(goldenCrop());
   ASSERT_TRUE(result) << result.failure().message;
   ASSERT_EQ(468u, result->points.size());
 
@@ -139,18 +148,10 @@ TEST(FaceMesh, GoldenCrop) {
 TEST(FaceMesh, GoldenCropOfTheLipMesh) {
   // The attention mesh on the same crop: its refined inner lips, which the
   // mouth measures read, and its presence, which it gives as a logit.
-  Expected<std::shared_ptr<onnx::Runtime>> runtime =
-      onnx::Runtime::load(TRIMBAY_TEST_RUNTIME_LIBRARY);
-  ASSERT_TRUE(runtime) << runtime.failure().message;
   Expected<FaceMesh> mesh =
-      FaceMesh::load(*runtime, test::builtModels().lipFaceMesh, FaceMesh::Model::refinedLips);
+      builtMesh(test::builtModels().lipFaceMesh, FaceMesh::Model::refinedLips);
   ASSERT_TRUE(mesh) << mesh.failure().message;
-
-  cv::Mat rgb;
-  cv::cvtColor(test::letterboxed(cv::imread(kPortrait), 640, 360), rgb, cv::COLOR_BGR2RGB);
-  cv::Mat crop;
-  FaceMesh::drawCrop(rgb, FaceCrop{{338, 190}, 207, 0}, crop);
-  Expected<FaceMesh::Result> result = mesh->runOnCrop(crop);
+  Expected<FaceMesh::Result> result = mesh->runOnCrop(goldenCrop());
   ASSERT_TRUE(result) << result.failure().message;
   ASSERT_EQ(468u, result->points.size());
   ASSERT_EQ(80u, result->lips.size());
