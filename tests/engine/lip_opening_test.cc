@@ -27,17 +27,14 @@ Lips smile(double curve, double gap, double left = 100, double right = 100) {
   return lips;
 }
 
-double height(const std::vector<PixelPoint>& points) {
-  auto [low, high] =
-      std::minmax_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.y < b.y; });
-  return high->y - low->y;
+// How far the points spread along one axis.
+double extent(const std::vector<PixelPoint>& points, double PixelPoint::*axis) {
+  auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                         [&](auto& a, auto& b) { return a.*axis < b.*axis; });
+  return (*high).*axis - (*low).*axis;
 }
-
-double width(const std::vector<PixelPoint>& points) {
-  auto [low, high] =
-      std::minmax_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.x < b.x; });
-  return high->x - low->x;
-}
+double height(const std::vector<PixelPoint>& points) { return extent(points, &PixelPoint::y); }
+double width(const std::vector<PixelPoint>& points) { return extent(points, &PixelPoint::x); }
 
 TEST(LipOpening, MeasuresTheGapBetweenTheLipsNotTheirCurve) {
   struct Case {
