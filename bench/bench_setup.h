@@ -21,9 +21,10 @@ inline std::optional<Engine> loadEngine() {
 }
 
 // Opens `path` into `source` and starts decoding all of it.
-inline bool decodeWhole(VideoSource& source, const std::string& path, double width) {
+inline bool decodeWhole(VideoSource& source, const std::string& path, double width,
+                        VideoSource::Scaling scaling = VideoSource::Scaling::every) {
   Expected<void> done = source.open(path);
-  if (done) done = source.beginDecoding(0, source.assetDuration(), width);
+  if (done) done = source.beginDecoding(0, source.assetDuration(), width, scaling);
   if (!done) std::fprintf(stderr, "%s\n", done.failure().message.c_str());
   return static_cast<bool>(done);
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/cut_detector.h"
 #include "analysis/face_step.h"
+#include "analysis/frame_signature.h"
+#include "analysis/sample_schedule.h"
 #include "analysis/text_step.h"
 #include "bench_setup.h"
 #include "engine/engine.h"
@@ -44,7 +47,8 @@ int main(int argc, char** argv) {
   }
   std::optional<Engine> engine = bench::loadEngine();
   VideoSource source;
-  if (!engine || !bench::decodeWhole(source, argv[1], width)) return 1;
+  if (!engine || !bench::decodeWhole(source, argv[1], width, VideoSource::Scaling::onRequest))
+    return 1;
 
   using Clock = std::chrono::steady_clock;
   auto since = [](Clock::time_point begin) {
@@ -59,23 +63,28 @@ int main(int argc, char** argv) {
   };
   std::vector<double> faceMillis, textMillis, faceCpu;
   std::size_t faces = 0, lines = 0;
-  double nextSample = 0, nextText = 0;
+  // The tool's own schedules and cut rule, so faces are detected and
+  // followed on the frames where the tool does.
+  SampleSchedule schedule{.interval = 1 / fps, .textEvery = textEvery};
+  CutDetector cuts;
+  FaceTracks tracks;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     const double t = frame->presentationTime;
-    if (!(nextSample <= t + 0.0005)) continue;
-    nextSample = t + 1 / fps;
+    const FrameDue due = advance(schedule, t, cuts.observe(t, signature(*frame)));
+    if (!due.sample) continue;
+    if (!source.scale(*frame)) return 1;
+    if (due.detect) tracks = {};
     // The face step's time includes the picture's conversion to RGB, which
     // the text step of the same frame then shares.
     EngineFrame engineFrame(*engine, frame->picture, frame->rotation, frame->pixelAspect);
     auto begin = Clock::now();
     const double cpuBegin = cpuMillis();
-    faces += measureFaces(frame->picture, engineFrame).size();
+    faces += measureFaces(frame->picture, engineFrame, tracks).size();
     faceMillis.push_back(since(begin));
     faceCpu.push_back(cpuMillis() - cpuBegin);
-    if (textEvery > 0 && nextText <= t + 0.0005) {
-      nextText = t + textEvery;
+    if (due.text) {
       begin = Clock::now();
-      lines += readTextLines(engineFrame, false).size();
+      lines += readTextLines(engineFrame, due.afresh).size();
       textMillis.push_back(since(begin));
     }
   }

@@ -23,9 +23,14 @@ Face faceRecord(const Picture& picture, const FaceObservation& observation) {
 }
 
 std::vector<Face> measureFaces(const Picture& picture, FrameVision& vision) {
+  FaceTracks fresh;
+  return measureFaces(picture, vision, fresh);
+}
+
+std::vector<Face> measureFaces(const Picture& picture, FrameVision& vision, FaceTracks& tracks) {
   std::vector<Face> faces;
   // A failed detection is dropped: the frame lists no faces.
-  Expected<std::vector<FaceObservation>> found = vision.faces();
+  Expected<std::vector<FaceObservation>> found = vision.faces(tracks);
   if (!found) return faces;
   faces.reserve(found->size());
   for (const FaceObservation& observation : *found) {

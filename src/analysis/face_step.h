@@ -8,9 +8,11 @@
 
 namespace trimbay {
 
-// One Face per face the engine finds on the frame, in the detector's order.
-// A detection that fails on this frame is not an error: the frame then has
-// no faces.
+// One Face per face the engine finds on the frame, in the detector's order,
+// following the faces of `tracks` (see FrameVision::faces). A detection that
+// fails on this frame is not an error: the frame then has no faces.
+std::vector<Face> measureFaces(const Picture& picture, FrameVision& vision, FaceTracks& tracks);
+// The same on a frame of its own, whose faces the detector finds.
 std::vector<Face> measureFaces(const Picture& picture, FrameVision& vision);
 
 // The record of one detected face: its box turned to a top-left origin, the

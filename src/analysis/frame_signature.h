@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "video/frame_source.h"
 #include "video/picture.h"
 
 namespace trimbay {
@@ -17,5 +18,12 @@ using Signature = std::vector<float>;
 
 Signature signature(const Picture& picture);
 Signature signature(const LumaPlane& plane);
+// The signature of the picture `luma` gives once scaled to its decode size,
+// without scaling it: each pixel the grid reads there is the mean of the
+// decoded pixels it covers, in video range. Within a fraction of a grey level
+// of the scaled picture's.
+Signature signature(const UnscaledLuma& luma);
+// A frame's, from its scaled picture or, when it came unscaled, its luma.
+Signature signature(const DecodedFrame& frame);
 
 }  // namespace trimbay

@@ -20,6 +20,11 @@ FrameDue advance(SampleSchedule& schedule, double t, bool cut) {
   if (!(schedule.nextSample <= t + kDueTolerance)) return due;
   due.sample = true;
   schedule.nextSample = t + schedule.interval;
+  const std::int64_t sampleSpan = memorySpan(t);
+  due.detect =
+      cut || schedule.nextDetection <= t + kDueTolerance || schedule.lastSampleSpan != sampleSpan;
+  schedule.lastSampleSpan = sampleSpan;
+  if (due.detect) schedule.nextDetection = t + kFaceDetectionEvery;
   due.text = schedule.textEvery > 0 && schedule.nextText <= t + kDueTolerance;
   if (!due.text) return due;
   schedule.nextText = t + schedule.textEvery;

@@ -58,13 +58,47 @@ struct TextObservation {
   std::vector<RecognizedText> candidates;
 };
 
+// A face followed from one sampled frame to the next, in the pixels of the
+// picture the engine sees (upright): where to look for it next, and what the
+// detector gave for it where it was found.
+struct FaceTrack {
+  // The square to look in, turned by `angle` (radians, clockwise).
+  double centreX = 0;
+  double centreY = 0;
+  double side = 0;
+  double angle = 0;
+  // The detector's box where the face was found, relative to the bounds of
+  // the face's points there: offset and size as fractions of those bounds.
+  double boxLeft = 0;
+  double boxTop = 0;
+  double boxWidth = 1;
+  double boxHeight = 1;
+  float confidence = 0;
+};
+
+// What the faces of one sampled frame leave for the next frame of a stretch
+// measured in order. A stretch's first frame starts with none; the detector
+// runs there, and on any later frame on which a face followed is lost.
+struct FaceTracks {
+  bool started = false;
+  std::vector<FaceTrack> faces;
+};
+
 // One frame's picture in the engine's hands. A failure is that frame's
 // alone: the frame then counts as having nothing.
 class FrameVision {
  public:
   virtual ~FrameVision() = default;
-  // The faces with their inner lips, in the detector's order.
-  virtual Expected<std::vector<FaceObservation>> faces() = 0;
+  // The faces with their inner lips, best first: on a stretch's first frame
+  // (`tracks` not started) those the detector finds; on the next ones, those
+  // of `tracks`, looked for where they were, unless one is lost and the
+  // detector runs again. `tracks` is left holding this frame's faces.
+  virtual Expected<std::vector<FaceObservation>> faces(FaceTracks& tracks) = 0;
+  // The faces the detector finds, as on a stretch's first frame.
+  Expected<std::vector<FaceObservation>> faces() {
+    FaceTracks fresh;
+    return faces(fresh);
+  }
   // The lines of text at least `minimumHeight` of the frame high. Readings
   // are asked for in the order of the video, and the engine may report a line
   // as it read it before while it stays as it was; `afresh` asks it to forget
@@ -80,9 +114,12 @@ class Vision {
   // upright by `rotation`. Every box comes back on the stored picture. A
   // failure here is a fault of the installation (a model that cannot be
   // read), and ends the run.
+  // May be called from several threads at once.
   virtual Expected<std::unique_ptr<FrameVision>> frame(const Picture& picture,
                                                        DisplayRotation rotation,
                                                        double pixelAspect) = 0;
+  // Whether frame() answers at once: false while the models still load.
+  virtual bool ready() { return true; }
 };
 
 }  // namespace trimbay

@@ -7,67 +7,117 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "analysis/face_step.h"
 #include "analysis/text_step.h"
 
 namespace trimbay {
 
+namespace {
+// Stretches and frames queued: never reached, since the frames held are
+// bounded by their own count.
+constexpr std::size_t kQueued = 1024;
+}  // namespace
+
 struct AnalysisLanes::Slot {
   Frame record;
-  Picture picture;
-  std::unique_ptr<FrameVision> vision;
+  DecodedFrame frame;
+  std::size_t bytes = 0;
   FrameDue due;
+  std::once_flag asked;
+  std::unique_ptr<FrameVision> vision;
   // The lanes still to measure this frame; the last one lets the picture go.
   std::atomic<int> pending{0};
+};
+
+// The frames of one stretch of faces, in order, as they come.
+struct AnalysisLanes::Stretch {
+  BoundedQueue<std::shared_ptr<Slot>> frames{kQueued};
 };
 
 std::size_t AnalysisLanes::framesInFlight(int workers) {
   return std::clamp<std::size_t>(2 * static_cast<std::size_t>(std::max(workers, 1)) + 2, 6, 24);
 }
 
-AnalysisLanes::AnalysisLanes(int workers)
-    : inFlight_(framesInFlight(workers)),
-      faces_(inFlight_),
-      texts_(inFlight_),
-      room_(static_cast<std::ptrdiff_t>(inFlight_)),
-      oneWorker_(workers <= 1) {
+AnalysisLanes::AnalysisLanes(Vision& vision, int workers)
+    : vision_(vision),
+      oneWorker_(workers <= 1),
+      inFlight_(framesInFlight(workers)),
+      stretches_(kQueued),
+      texts_(kQueued) {
   const int faceLanes = oneWorker_ ? 1 : workers - 1;
   for (int lane = 0; lane < faceLanes; ++lane) threads_.emplace_back([this] { faceLane(); });
   if (!oneWorker_) threads_.emplace_back([this] { textLane(); });
 }
 
-AnalysisLanes::~AnalysisLanes() { finish(); }
+AnalysisLanes::~AnalysisLanes() { static_cast<void>(finish()); }
 
-void AnalysisLanes::submit(double t, Picture picture, std::unique_ptr<FrameVision> vision,
-                           FrameDue due) {
-  room_.acquire();
+void AnalysisLanes::submit(double t, DecodedFrame frame, FrameDue due) {
   auto slot = std::make_shared<Slot>();
   slot->record.t = t;
-  slot->picture = std::move(picture);
-  slot->vision = std::move(vision);
+  slot->bytes = frame.picture.heldBytes();
+  slot->frame = std::move(frame);
   slot->due = due;
   slot->pending = !oneWorker_ && due.text ? 2 : 1;
+  {
+    // While the models load, frames wait for them, up to a budget of memory;
+    // after that, a few at a time.
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] {
+      return held_ < inFlight_ || (heldBytes_ + slot->bytes <= kWaitingBytes && !vision_.ready());
+    });
+    ++held_;
+    heldBytes_ += slot->bytes;
+  }
   slots_.push_back(slot);
+  if (due.detect || !openStretch_) {
+    if (openStretch_) openStretch_->frames.close();
+    openStretch_ = std::make_shared<Stretch>();
+    stretches_.push(openStretch_);
+  }
   if (!oneWorker_ && due.text) texts_.push(slot);
-  faces_.push(std::move(slot));
+  openStretch_->frames.push(std::move(slot));
+}
+
+FrameVision* AnalysisLanes::visionOf(Slot& slot) {
+  std::call_once(slot.asked, [&] {
+    if (failed()) return;
+    Expected<std::unique_ptr<FrameVision>> made =
+        vision_.frame(slot.frame.picture, slot.frame.rotation, slot.frame.pixelAspect);
+    if (made) {
+      slot.vision = std::move(*made);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_) failure_ = made.failure();
+  });
+  return slot.vision.get();
 }
 
 void AnalysisLanes::faceLane() {
-  while (std::optional<std::shared_ptr<Slot>> slot = faces_.pop()) {
-    Slot& frame = **slot;
-    frame.record.faces = measureFaces(frame.picture, *frame.vision);
-    if (oneWorker_ && frame.due.text) {
-      frame.record.text = readTextLines(*frame.vision, frame.due.afresh);
+  while (std::optional<std::shared_ptr<Stretch>> stretch = stretches_.pop()) {
+    // Faces are followed from frame to frame within the stretch only.
+    FaceTracks tracks;
+    while (std::optional<std::shared_ptr<Slot>> slot = (*stretch)->frames.pop()) {
+      Slot& frame = **slot;
+      if (FrameVision* vision = visionOf(frame)) {
+        frame.record.faces = measureFaces(frame.frame.picture, *vision, tracks);
+        if (oneWorker_ && frame.due.text) {
+          frame.record.text = readTextLines(*vision, frame.due.afresh);
+        }
+      }
+      done(frame);
     }
-    done(frame);
   }
 }
 
 void AnalysisLanes::textLane() {
   while (std::optional<std::shared_ptr<Slot>> slot = texts_.pop()) {
     Slot& frame = **slot;
-    frame.record.text = readTextLines(*frame.vision, frame.due.afresh);
+    if (FrameVision* vision = visionOf(frame)) {
+      frame.record.text = readTextLines(*vision, frame.due.afresh);
+    }
     done(frame);
   }
 }
@@ -75,17 +125,27 @@ void AnalysisLanes::textLane() {
 void AnalysisLanes::done(Slot& slot) {
   if (slot.pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   slot.vision.reset();
-  slot.picture = Picture();
-  room_.release();
+  slot.frame = DecodedFrame();
+  std::lock_guard<std::mutex> lock(mutex_);
+  --held_;
+  heldBytes_ -= slot.bytes;
+  room_.notify_all();
 }
 
-std::vector<Frame> AnalysisLanes::finish() {
+bool AnalysisLanes::failed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failure_.has_value();
+}
+
+Expected<std::vector<Frame>> AnalysisLanes::finish() {
   if (!finished_) {
     finished_ = true;
-    faces_.close();
+    if (openStretch_) openStretch_->frames.close();
+    stretches_.close();
     texts_.close();
     for (std::thread& thread : threads_) thread.join();
   }
+  if (failure_) return *failure_;
   std::vector<Frame> frames;
   frames.reserve(slots_.size());
   for (const std::shared_ptr<Slot>& slot : slots_) frames.push_back(std::move(slot->record));

@@ -1,29 +1,37 @@
 // The sampled frames' faces and text, measured on threads of their own while
 // the caller goes on decoding and looking for cuts.
 //
-// With one worker, one thread measures each frame's faces, then its text,
-// frame after frame. With more, text has a thread and faces the others: the
-// faces of several frames are measured at once, beside the text of an earlier
-// one. Either way the text of the frames is read one frame at a time in frame
-// order, as the engine's memory of the last reading asks; faces depend on
-// nothing but their frame; and the records come back in frame order: the
-// report does not depend on the number of workers.
+// Faces are followed from one sampled frame to the next within a stretch (see
+// SampleSchedule), so a stretch's frames are measured in order, by one lane,
+// which takes the whole stretch; stretches go to lanes as they come. Text is
+// read one frame at a time in frame order, as the engine's memory of the last
+// reading asks. With one worker, one thread measures each frame's faces, then
+// its text, frame after frame. With more, text has a thread and faces the
+// others. The records come back in frame order, and where a stretch starts
+// depends on the frame times alone: the report does not depend on the number
+// of workers.
 //
-// At most framesInFlight(workers) frames are held; `submit` waits for room,
-// so the pictures held stay few whatever the length of the clip.
+// The engine is asked for each frame on the lanes, so frames are taken in
+// while the models are still loading. The frames held are few whatever the
+// length of the clip: framesInFlight(workers) once the engine is ready, and
+// while it loads as many more as kWaitingBytes of pictures allow. `submit`
+// waits for room.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <semaphore>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "analysis/sample_schedule.h"
 #include "analysis/vision.h"
+#include "base/failure.h"
 #include "report/records.h"
 #include "video/bounded_queue.h"
-#include "video/picture.h"
+#include "video/frame_source.h"
 
 namespace trimbay {
 
@@ -33,33 +41,50 @@ class AnalysisLanes {
   // never more than 24 (a 2160p frame whose text is read holds the stored
   // picture, 12 MB).
   static std::size_t framesInFlight(int workers);
+  // The pictures held, at most, while the engine loads.
+  static constexpr std::size_t kWaitingBytes = std::size_t{48} << 20;
 
-  explicit AnalysisLanes(int workers);
+  AnalysisLanes(Vision& vision, int workers);
   // Waits for the frames submitted.
   ~AnalysisLanes();
   AnalysisLanes(const AnalysisLanes&) = delete;
   AnalysisLanes& operator=(const AnalysisLanes&) = delete;
 
-  // A sampled frame at time `t` of the range; its text is read when
-  // `due.text`, forgetting earlier readings when `due.afresh`.
-  void submit(double t, Picture picture, std::unique_ptr<FrameVision> vision, FrameDue due);
-  // Every frame submitted, measured, in the order they were submitted.
-  std::vector<Frame> finish();
+  // A sampled frame at time `t` of the range (its picture at the decode
+  // size); a new stretch of faces starts with it when `due.detect`; its text
+  // is read when `due.text`, forgetting earlier readings when `due.afresh`.
+  void submit(double t, DecodedFrame frame, FrameDue due);
+  // Whether the engine could not be had for a frame: a fault of the
+  // installation, after which nothing more is worth submitting.
+  bool failed();
+  // Every frame submitted, measured, in the order they were submitted; or
+  // why the engine could not be had.
+  Expected<std::vector<Frame>> finish();
 
  private:
   struct Slot;
+  struct Stretch;
   void faceLane();
   void textLane();
+  // The frame's engine, asked for on first use; nothing when it cannot be had.
+  FrameVision* visionOf(Slot& slot);
   void done(Slot& slot);
 
-  std::vector<std::shared_ptr<Slot>> slots_;
-  std::size_t inFlight_;
-  BoundedQueue<std::shared_ptr<Slot>> faces_;
-  BoundedQueue<std::shared_ptr<Slot>> texts_;
-  std::counting_semaphore<> room_;
-  std::vector<std::thread> threads_;
+  Vision& vision_;
   bool oneWorker_;
+  std::size_t inFlight_;
+  std::vector<std::shared_ptr<Slot>> slots_;
+  BoundedQueue<std::shared_ptr<Stretch>> stretches_;
+  std::shared_ptr<Stretch> openStretch_;
+  BoundedQueue<std::shared_ptr<Slot>> texts_;
+  std::vector<std::thread> threads_;
   bool finished_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable room_;
+  std::size_t held_ = 0;       // frames submitted and not yet measured
+  std::size_t heldBytes_ = 0;  // their pictures
+  std::optional<Failure> failure_;
 };
 
 // The number of workers: TRIMBAY_WORKERS when it is a whole number from 1 to

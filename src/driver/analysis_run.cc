@@ -54,8 +54,11 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
   if (!completeParameters(parameters, source.assetDuration())) {
     return fail(output, messages::kEmptyRange);
   }
-  if (Expected<void> started = source.beginDecoding(partDecodeStart(parameters, part.firstSpan),
-                                                    parameters.end, parameters.decodeLimit);
+  // Most frames are read by the cut rule alone: only the sampled ones are
+  // scaled.
+  if (Expected<void> started =
+          source.beginDecoding(partDecodeStart(parameters, part.firstSpan), parameters.end,
+                               parameters.decodeLimit, VideoSource::Scaling::onRequest);
       !started) {
     return fail(output, started.failure());
   }

@@ -12,7 +12,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
                                    const std::function<void(double)>& reached,
                                    const RangePart& part) {
   LoopResult result;
-  AnalysisLanes lanes(workers);
+  AnalysisLanes lanes(vision, workers);
   CutDetector cutDetector(part.lastCut);
   SampleSchedule schedule{.interval = 1 / parameters.sampleFPS,
                           .textEvery = parameters.textEvery,
@@ -26,25 +26,27 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     result.lastPictureEnd = frame->presentationTime + frame->duration;
     if (t < 0) continue;
     if (memorySpan(t) < part.firstSpan) {
-      cutDetector.differs(signature(frame->picture));
+      cutDetector.differs(signature(*frame));
       continue;
     }
     if (reached) reached(t);
 
-    const bool cut = cutDetector.observe(t, signature(frame->picture));
+    const bool cut = cutDetector.observe(t, signature(*frame));
     const FrameDue due = advance(schedule, t, cut);
     if (!due.sample) continue;
+    // Only the sampled frames are scaled. A picture that cannot be ends
+    // reading, which the source reports.
+    if (!source.scale(*frame)) break;
     // The stored picture, for reading small text at full size, is held only
     // by frames whose text is read.
     if (!due.text) frame->picture.dropSource();
-
     // A fault of the installation ends the run: no frame can be measured.
-    Expected<std::unique_ptr<FrameVision>> frameVision =
-        vision.frame(frame->picture, frame->rotation, frame->pixelAspect);
-    if (!frameVision) return frameVision.failure();
-    lanes.submit(roundThousandths(t), std::move(frame->picture), std::move(*frameVision), due);
+    if (lanes.failed()) break;
+    lanes.submit(roundThousandths(t), std::move(*frame), due);
   }
-  result.frames = lanes.finish();
+  Expected<std::vector<Frame>> frames = lanes.finish();
+  if (!frames) return frames.failure();
+  result.frames = std::move(*frames);
   result.cuts = cutDetector.cuts();
   return result;
 }

@@ -91,7 +91,7 @@ PartScan scanPart(FrameSource& source, const RunParameters& parameters, const Ra
     const double t = frame->presentationTime - parameters.start;
     if (t < 0) continue;
     if (part.endsBefore(t) && t >= partEnd + kPartOverlap) break;
-    const bool differs = cutDetector.differs(signature(frame->picture));
+    const bool differs = cutDetector.differs(signature(*frame));
     scan.frames.push_back({t, cutDetector.previousDiff(), differs});
   }
   return scan;

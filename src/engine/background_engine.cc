@@ -6,11 +6,13 @@
 
 namespace trimbay {
 
-BackgroundEngine::BackgroundEngine(const ModelPaths& paths) {
+BackgroundEngine::BackgroundEngine(const ModelPaths& paths)
+    : loaded_(std::make_shared<std::atomic<bool>>(false)) {
   std::promise<Expected<Engine>> promise;
   loading_ = promise.get_future();
-  std::thread([promise = std::move(promise), paths]() mutable {
+  std::thread([promise = std::move(promise), paths, loaded = loaded_]() mutable {
     promise.set_value(Engine::load(paths));
+    loaded->store(true, std::memory_order_release);
   }).detach();
 }
 
@@ -25,10 +27,12 @@ BackgroundEngine::~BackgroundEngine() {
 Expected<std::unique_ptr<FrameVision>> BackgroundEngine::frame(const Picture& picture,
                                                                DisplayRotation rotation,
                                                                double pixelAspect) {
-  if (!engine_) engine_.emplace(loading_.get());
+  std::call_once(taken_, [this] { engine_.emplace(loading_.get()); });
   if (!*engine_) return engine_->failure();
   return std::unique_ptr<FrameVision>(
       std::make_unique<EngineFrame>(engine_->value(), picture, rotation, pixelAspect));
 }
+
+bool BackgroundEngine::ready() { return loaded_->load(std::memory_order_acquire); }
 
 }  // namespace trimbay

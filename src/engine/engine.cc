@@ -97,9 +97,9 @@ Expected<std::vector<Engine::LocatedFace>> Engine::locateFaces(const cv::Mat& rg
   return reader->locate(rgb);
 }
 
-Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb) {
+Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb, FaceTracks& tracks) {
   FaceReaders::Borrowed reader = faceReaders_->borrow();
-  return reader->faces(rgb);
+  return reader->faces(rgb, tracks);
 }
 
 Expected<std::vector<TextObservation>> Engine::texts(const cv::Mat& rgb, float minimumHeight,

@@ -43,8 +43,13 @@ class Engine {
   static Expected<Engine> load(const ModelPaths& paths);
 
   // The faces of an RGB picture with their inner lips, best first: what the
-  // detectors find and the face mesh confirms, one for each face.
-  Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
+  // detectors find and the face mesh confirms, one for each face; or those
+  // of `tracks` followed (see FaceReader::faces).
+  Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb, FaceTracks& tracks);
+  Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb) {
+    FaceTracks fresh;
+    return faces(rgb, fresh);
+  }
   // What faces() builds its observations from.
   using LocatedFace = trimbay::LocatedFace;
   Expected<std::vector<LocatedFace>> locateFaces(const cv::Mat& rgb);

@@ -49,10 +49,13 @@ FinerPicture EngineFrame::finer(const cv::Size& upright) {
   return finer;
 }
 
-Expected<std::vector<FaceObservation>> EngineFrame::faces() {
+Expected<std::vector<FaceObservation>> EngineFrame::faces(FaceTracks& tracks) {
   const Expected<cv::Mat>& picture = rgb();
-  if (!picture) return picture.failure();
-  Expected<std::vector<FaceObservation>> found = engine_.faces(*picture);
+  if (!picture) {
+    tracks = {};
+    return picture.failure();
+  }
+  Expected<std::vector<FaceObservation>> found = engine_.faces(*picture, tracks);
   if (found) {
     for (FaceObservation& face : *found) face.boundingBox = storedBox(face.boundingBox, rotation_);
   }

@@ -21,7 +21,8 @@ class EngineFrame final : public FrameVision {
         rotation_(rotation),
         pixelAspect_(pixelAspect) {}
 
-  Expected<std::vector<FaceObservation>> faces() override;
+  using FrameVision::faces;
+  Expected<std::vector<FaceObservation>> faces(FaceTracks& tracks) override;
   Expected<std::vector<TextObservation>> texts(float minimumHeight, bool afresh) override;
 
  private:

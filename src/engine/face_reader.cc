@@ -10,15 +10,22 @@ namespace trimbay {
 
 namespace {
 
+// The picture's pixels of a mesh's points drawn on `crop`.
+std::vector<PixelPoint> inPicture(const std::vector<FaceMesh::Point>& points,
+                                  const FaceCrop& crop) {
+  std::vector<PixelPoint> pixels;
+  pixels.reserve(points.size());
+  for (const FaceMesh::Point& p : points) {
+    pixels.push_back(pictureFromCrop(crop, FaceMesh::kInputSide, {p.x, p.y}));
+  }
+  return pixels;
+}
+
 // The crop a mesh drawn on `crop` places.
 FaceCrop placedByMesh(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
-  std::vector<PixelPoint> inPicture;
-  inPicture.reserve(points.size());
-  for (const FaceMesh::Point& p : points) {
-    inPicture.push_back(pictureFromCrop(crop, FaceMesh::kInputSide, {p.x, p.y}));
-  }
-  return meshCrop(inPicture, inPicture[FaceMesh::kRightEyeCorner],
-                  inPicture[FaceMesh::kLeftEyeCorner], kMeshCropScale);
+  const std::vector<PixelPoint> pixels = inPicture(points, crop);
+  return meshCrop(pixels, pixels[FaceMesh::kRightEyeCorner], pixels[FaceMesh::kLeftEyeCorner],
+                  kMeshCropScale);
 }
 
 // The bounds in the picture of a mesh's points.
@@ -37,6 +44,44 @@ ScoredBox meshBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& cr
   box.width = right - left;
   box.height = bottom - top;
   return box;
+}
+
+// `box` as offsets and sizes relative to `bounds`, into `track`.
+void relateBox(const ScoredBox& box, const ScoredBox& bounds, FaceTrack& track) {
+  track.confidence = box.score;
+  if (!(bounds.width > 0 && bounds.height > 0)) return;
+  track.boxLeft = (box.left - bounds.left) / bounds.width;
+  track.boxTop = (box.top - bounds.top) / bounds.height;
+  track.boxWidth = box.width / bounds.width;
+  track.boxHeight = box.height / bounds.height;
+}
+
+// The box `track` relates to `bounds`, with its confidence.
+ScoredBox relatedBox(const FaceTrack& track, const ScoredBox& bounds) {
+  ScoredBox box;
+  box.left = bounds.left + track.boxLeft * bounds.width;
+  box.top = bounds.top + track.boxTop * bounds.height;
+  box.width = track.boxWidth * bounds.width;
+  box.height = track.boxHeight * bounds.height;
+  box.score = track.confidence;
+  return box;
+}
+
+// Where to look for a face on the next frame, from its mesh on `crop` here:
+// the square the detector's box would give, around the box `track` relates
+// to the mesh, turned by the mesh's eyes. So a face followed is framed as a
+// face detected is, and the mesh reads it alike.
+void lookNextAround(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop,
+                    FaceTrack& track) {
+  const std::vector<PixelPoint> pixels = inPicture(points, crop);
+  ScoredBox box = relatedBox(track, meshBox(points, crop));
+  box.rightEye = pixels[FaceMesh::kRightEyeCorner];
+  box.leftEye = pixels[FaceMesh::kLeftEyeCorner];
+  const FaceCrop look = faceCrop(box);
+  track.centreX = look.centre.x;
+  track.centreY = look.centre.y;
+  track.side = look.side;
+  track.angle = look.angle;
 }
 
 }  // namespace
@@ -67,16 +112,64 @@ Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
     });
     if (seen) continue;
     meshBounds.push_back(bounds);
-    faces.push_back({box, crop, std::move(*mesh)});
+    FaceTrack next;
+    relateBox(box, bounds, next);
+    lookNextAround(mesh->points, crop, next);
+    faces.push_back({box, crop, std::move(*mesh), next});
   }
   return faces;
 }
 
-Expected<std::vector<FaceObservation>> FaceReader::faces(const cv::Mat& rgb) {
-  Expected<std::vector<LocatedFace>> located = locate(rgb);
-  if (!located) return located.failure();
+Expected<std::optional<std::vector<LocatedFace>>> FaceReader::follow(
+    const cv::Mat& rgb, const std::vector<FaceTrack>& tracks) {
+  std::vector<LocatedFace> faces;
+  std::vector<ScoredBox> meshBounds;
+  for (const FaceTrack& track : tracks) {
+    // As on a detected face, a first mesh where the face was tells whether
+    // it is still there and places the second, tight crop.
+    FaceCrop crop{{track.centreX, track.centreY}, track.side, track.angle};
+    Expected<FaceMesh::Result> mesh = mesh_.run(rgb, crop);
+    if (!mesh) return mesh.failure();
+    if (!(mesh->presence >= kMinFacePresence)) return std::optional<std::vector<LocatedFace>>();
+    crop = placedByMesh(mesh->points, crop);
+    mesh = lipMesh_.run(rgb, crop);
+    if (!mesh) return mesh.failure();
+    const ScoredBox bounds = meshBox(mesh->points, crop);
+    const bool seen = std::any_of(meshBounds.begin(), meshBounds.end(), [&](const ScoredBox& b) {
+      return intersectionOverUnion(b, bounds) >= kSameFaceOverlap;
+    });
+    if (seen) continue;
+    meshBounds.push_back(bounds);
+    FaceTrack next = track;
+    lookNextAround(mesh->points, crop, next);
+    faces.push_back({relatedBox(track, bounds), crop, std::move(*mesh), next});
+  }
+  return std::optional<std::vector<LocatedFace>>(std::move(faces));
+}
+
+Expected<std::vector<FaceObservation>> FaceReader::faces(const cv::Mat& rgb, FaceTracks& tracks) {
+  std::optional<std::vector<LocatedFace>> located;
+  if (tracks.started) {
+    Expected<std::optional<std::vector<LocatedFace>>> followed = follow(rgb, tracks.faces);
+    if (!followed) {
+      tracks = {};
+      return followed.failure();
+    }
+    located = std::move(*followed);
+  }
+  if (!located) {
+    Expected<std::vector<LocatedFace>> detected = locate(rgb);
+    if (!detected) {
+      tracks = {};
+      return detected.failure();
+    }
+    located = std::move(*detected);
+  }
+  tracks.started = true;
+  tracks.faces.clear();
   std::vector<FaceObservation> faces;
   for (const LocatedFace& found : *located) {
+    tracks.faces.push_back(found.next);
     // The crop is upright for the face, so the opening is laid out in the
     // face's own axes.
     const FaceMesh::InnerLips inner = FaceMesh::innerLips(found.mesh);

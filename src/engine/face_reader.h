@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -18,12 +19,15 @@
 
 namespace trimbay {
 
-// What the face step builds its observations from: each face's merged
-// detector box, the crop its mesh was drawn on, and that mesh.
+// What the face step builds its observations from: each face's box (the
+// detector's, or on a frame where the face was followed, that box carried
+// along by the mesh), the crop its mesh was drawn on, that mesh, and where to
+// look for the face on the next frame.
 struct LocatedFace {
   ScoredBox box;
   FaceCrop crop;
   FaceMesh::Result mesh;
+  FaceTrack next;
 };
 
 // One thread at a time: the models are shared, the buffers are not.
@@ -45,9 +49,22 @@ class FaceReader {
   }
 
   // The faces of an RGB picture with their inner lips, best first: what the
-  // detectors find and the face mesh confirms, one for each face.
-  Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb);
+  // detectors find and the face mesh confirms, one for each face; or, for a
+  // stretch already started, the faces of `tracks` followed (see
+  // FrameVision::faces). `tracks` is left holding this picture's faces, or,
+  // after a failure, starts afresh.
+  Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb, FaceTracks& tracks);
+  Expected<std::vector<FaceObservation>> faces(const cv::Mat& rgb) {
+    FaceTracks fresh;
+    return faces(rgb, fresh);
+  }
+  // What the detectors find and the face mesh confirms.
   Expected<std::vector<LocatedFace>> locate(const cv::Mat& rgb);
+  // Each face of `tracks` looked for where it was; nothing when one is lost
+  // (its mesh's presence falls below kMinFacePresence). Two tracks that come
+  // onto one face give it once.
+  Expected<std::optional<std::vector<LocatedFace>>> follow(const cv::Mat& rgb,
+                                                           const std::vector<FaceTrack>& tracks);
 
  private:
   FaceDetector detector_;

@@ -92,8 +92,10 @@ int scan(const std::vector<std::string>& args) {
   Expected<RunParameters> parameters =
       openRange(toolArguments(args.begin() + 3, args.end()), source);
   if (!parameters) return fail(parameters.failure().message);
-  if (Expected<void> started = source.beginDecoding(partDecodeStart(*parameters, part->firstSpan),
-                                                    parameters->end, parameters->decodeLimit);
+  // The scan reads every frame for the cut rule alone: none is scaled.
+  if (Expected<void> started =
+          source.beginDecoding(partDecodeStart(*parameters, part->firstSpan), parameters->end,
+                               parameters->decodeLimit, VideoSource::Scaling::onRequest);
       !started) {
     return fail(started.failure().message);
   }

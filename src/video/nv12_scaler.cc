@@ -2,8 +2,6 @@
 
 namespace trimbay {
 
-namespace {
-
 bool isFullRange(const AVFrame& frame) {
   switch (frame.format) {
     case AV_PIX_FMT_YUVJ420P:
@@ -16,8 +14,6 @@ bool isFullRange(const AVFrame& frame) {
       return frame.color_range == AVCOL_RANGE_JPEG;
   }
 }
-
-}  // namespace
 
 bool Nv12Scaler::prepareScaler(const AVFrame& decoded) {
   SwsContext* previous = scaler_.get();

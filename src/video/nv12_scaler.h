@@ -11,6 +11,10 @@
 
 namespace trimbay {
 
+// Whether a picture's samples run from 0 to 255 (JPEG's range) rather than
+// video range.
+bool isFullRange(const AVFrame& frame);
+
 class Nv12Scaler {
  public:
   Nv12Scaler(int width, int height) : pool_(PicturePool::make(width, height)) {}

@@ -4,6 +4,7 @@
 // memory it points into alive for as long as it exists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,18 @@ struct PlaneView {
 // itself, never the size that was asked of the decoder.
 using LumaPlane = PlaneView;
 
+// The 8-bit luma plane of a picture as decoded, before it is scaled to
+// `width` × `height` (the decode size): what the cut rule reads of the frames
+// that are never scaled.
+struct UnscaledLuma {
+  PlaneView plane;
+  // Samples from 0 to 255 (full range), where scaled pictures hold 16 to 235
+  // (video range).
+  bool fullRange = false;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
 class Picture {
  public:
   Picture() = default;
@@ -39,6 +52,9 @@ class Picture {
   const std::shared_ptr<const SourcePicture>& source() const { return source_; }
   void keepSource(std::shared_ptr<const SourcePicture> source) { source_ = std::move(source); }
   void dropSource() { source_.reset(); }
+
+  // About how much memory the picture holds: its planes and its source.
+  std::size_t heldBytes() const;
 
  private:
   PlaneView luma_;

@@ -18,6 +18,14 @@ class SourcePicture {
 
   int width() const { return frame_->width; }
   int height() const { return frame_->height; }
+  const AVFrame& frame() const { return *frame_; }
+  // The size of the decoder's buffers it holds.
+  std::size_t heldBytes() const;
+
+  // Its luma plane, to be scaled to `width` × `height`; nothing when the
+  // picture's layout has no plane of 8-bit luma samples (RGB, packed 4:2:2,
+  // more than 8 bits).
+  std::optional<UnscaledLuma> luma(std::int64_t width, std::int64_t height) const;
 
   // A part of the picture in its own pixels, from (left, top), `width` ×
   // `height`; the corner is taken to even pixels, as the chroma planes ask.

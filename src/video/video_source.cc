@@ -45,6 +45,10 @@ struct VideoSource::State {
   std::optional<Nv12Scaler> scaler;
   int decodeWidth = 0;  // the size pictures are scaled to
   int decodeHeight = 0;
+  Scaling scaling = Scaling::every;
+  // Scales the pictures that come unscaled, on the thread that pulls them.
+  std::optional<Nv12Scaler> requestScaler;
+  bool scalingFailed = false;
 
   // Decoding runs ahead on a thread of its own and hands pictures over here.
   BoundedQueue<DecodedFrame> ready{kPicturesAhead};
@@ -160,7 +164,8 @@ Expected<void> VideoSource::openWith(const std::function<IoPtr()>& openIo,
   return {};
 }
 
-Expected<void> VideoSource::beginDecoding(double start, double end, double decodeLimit) {
+Expected<void> VideoSource::beginDecoding(double start, double end, double decodeLimit,
+                                          Scaling scaling) {
   State& s = *state_;
   auto cannotDecode = [&](const std::string& description) {
     return Failure{"cannot decode " + s.path + ": " + description};
@@ -199,6 +204,8 @@ Expected<void> VideoSource::beginDecoding(double start, double end, double decod
   s.decodeWidth = static_cast<int>(std::max<std::int64_t>(size->width, 2));
   s.decodeHeight = static_cast<int>(std::max<std::int64_t>(size->height, 2));
   s.scaler.emplace(s.decodeWidth, s.decodeHeight);
+  s.scaling = scaling;
+  if (scaling == Scaling::onRequest) s.requestScaler.emplace(s.decodeWidth, s.decodeHeight);
 
   const AVFormatContext& input = *s.track.input;
   if ((input.iformat->flags & AVFMT_TS_DISCONT) != 0) {
@@ -475,6 +482,19 @@ std::optional<DecodedFrame> VideoSource::State::deliver(AVFrame& picture, std::i
       track.input.get(), track.input->streams[track.streamIndex], &picture);
   const double pixelAspect =
       shape.num > 0 && shape.den > 0 ? static_cast<double>(shape.num) / shape.den : 1;
+  if (scaling == Scaling::onRequest && !filter) {
+    // A reference to the decoder's picture, scaled only if asked for.
+    std::optional<SourcePicture> source = SourcePicture::referencing(picture);
+    std::optional<UnscaledLuma> luma =
+        source ? source->luma(decodeWidth, decodeHeight) : std::nullopt;
+    if (luma) {
+      av_frame_unref(&picture);
+      Picture unscaled;
+      unscaled.keepSource(std::make_shared<const SourcePicture>(std::move(*source)));
+      return DecodedFrame{std::move(unscaled), seconds(timestamp), duration,
+                          track.rotation,      pixelAspect,        luma};
+    }
+  }
   std::optional<Picture> scaled = scaler->scale(picture);
   // The stored picture is kept beside the scaled one when it is larger and
   // straight from the decoder (a display filter's pictures are already at the
@@ -489,12 +509,31 @@ std::optional<DecodedFrame> VideoSource::State::deliver(AVFrame& picture, std::i
     fail("cannot convert picture");
     return std::nullopt;
   }
-  return DecodedFrame{std::move(*scaled), seconds(timestamp), duration, track.rotation,
-                      pixelAspect};
+  return DecodedFrame{std::move(*scaled), seconds(timestamp), duration,
+                      track.rotation,     pixelAspect,        std::nullopt};
+}
+
+Expected<void> VideoSource::scale(DecodedFrame& frame) {
+  if (!frame.unscaled) return {};
+  State& s = *state_;
+  const std::shared_ptr<const SourcePicture> source = frame.picture.source();
+  std::optional<Picture> scaled =
+      source && s.requestScaler ? s.requestScaler->scale(source->frame()) : std::nullopt;
+  if (!scaled) {
+    s.scalingFailed = true;
+    return Failure{"cannot convert picture"};
+  }
+  // The picture as decoded stays with the scaled one when it is larger, as
+  // with pictures scaled on decoding.
+  if (source->width() > scaled->lumaView().width) scaled->keepSource(source);
+  frame.picture = std::move(*scaled);
+  frame.unscaled.reset();
+  return {};
 }
 
 std::optional<ReadFailure> VideoSource::readFailure() {
   state_->stopDecoding();
+  if (!state_->failure && state_->scalingFailed) return ReadFailure{"cannot convert picture"};
   return state_->failure;
 }
 

@@ -41,12 +41,20 @@ class VideoSource final : public FrameSource {
   // for the path in messages.
   Expected<void> openBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
+  // Whether every picture comes at the decode size, or only those scale()
+  // is asked for: a caller that looks at most pictures only for the cut rule
+  // saves scaling them. Pictures through the display filter, and those with
+  // no plane of 8-bit luma, come scaled either way.
+  enum class Scaling { every, onRequest };
+
   // Sets up decoding of [start, end) at the decode size for `decodeLimit`.
   // Fails with "cannot read <path>" or "cannot decode <path>: <description>".
-  Expected<void> beginDecoding(double start, double end, double decodeLimit);
+  Expected<void> beginDecoding(double start, double end, double decodeLimit,
+                               Scaling scaling = Scaling::every);
 
   std::optional<DecodedFrame> nextFrame() override;
   std::optional<ReadFailure> readFailure() override;
+  Expected<void> scale(DecodedFrame& frame) override;
 
   NaturalSize naturalSize() const;
   float frameRate() const;

@@ -100,7 +100,9 @@ class FixedText final : public FrameVision {
  public:
   explicit FixedText(Expected<std::vector<TextObservation>> results)
       : results_(std::move(results)) {}
-  Expected<std::vector<FaceObservation>> faces() override { return std::vector<FaceObservation>{}; }
+  Expected<std::vector<FaceObservation>> faces(FaceTracks&) override {
+    return std::vector<FaceObservation>{};
+  }
   Expected<std::vector<TextObservation>> texts(float minimumHeight, bool) override {
     askedHeight = minimumHeight;
     return results_;

@@ -6,6 +6,7 @@
 
 #include "driver/analysis_lanes.h"
 #include "report/round_thousandths.h"
+#include "support/counting_vision.h"
 #include "support/fake_frames.h"
 
 namespace trimbay {
@@ -53,7 +54,7 @@ class RecordingVision final : public Vision {
       std::lock_guard<std::mutex> lock(owner_.mutex);
       --owner_.log.framesAlive;
     }
-    Expected<std::vector<FaceObservation>> faces() override {
+    Expected<std::vector<FaceObservation>> faces(FaceTracks&) override {
       std::lock_guard<std::mutex> lock(owner_.mutex);
       ++owner_.log.faceRequests;
       owner_.log.lastFaceFrame = this;
@@ -208,27 +209,46 @@ TEST(FrameLoop, NoFramesGiveAnEmptyResult) {
 
 TEST(FrameLoop, AnyNumberOfWorkersGivesWhatOneGives) {
   // Faces on one to three threads beside text on its own, with a cut in the
-  // middle: the records come back in frame order, each frame with its own
-  // text or none.
+  // middle, from an engine whose faces and text depend on the frames before:
+  // the records come back in frame order, each with its own faces and its
+  // own text or none.
   auto luma = [](int i) -> std::uint8_t { return i < 95 ? 50 : 200; };
   for (double textEvery : {0.0, 0.05, 0.5}) {
-    SCOPED_TRACE(textEvery);
-    std::vector<LoopResult> results;
-    for (int workers : {1, 2, 4}) {
-      FakeFrameSource source(flatFrames(181, 30, luma));
-      RecordingVision vision;
-      Expected<LoopResult> result =
-          analyseFrames(source, parameters(6, textEvery), vision, workers);
-      ASSERT_TRUE(result);
-      EXPECT_EQ(0, vision.log.framesAlive);
-      results.push_back(std::move(*result));
-    }
-    for (std::size_t k = 1; k < results.size(); ++k) {
-      EXPECT_EQ(times(results[0].frames), times(results[k].frames));
-      EXPECT_EQ(textTimes(results[0].frames), textTimes(results[k].frames));
-      EXPECT_EQ(results[0].cuts, results[k].cuts);
+    for (double fps : {6.0, 30.0}) {
+      SCOPED_TRACE(testing::Message() << textEvery << " " << fps);
+      std::vector<LoopResult> results;
+      for (int workers : {1, 2, 4}) {
+        FakeFrameSource source(flatFrames(181, 30, luma));
+        test::CountingVision vision;
+        Expected<LoopResult> result =
+            analyseFrames(source, parameters(fps, textEvery), vision, workers);
+        ASSERT_TRUE(result);
+        results.push_back(std::move(*result));
+      }
+      for (std::size_t k = 1; k < results.size(); ++k) {
+        EXPECT_EQ(test::described(results[0].frames), test::described(results[k].frames));
+        EXPECT_EQ(results[0].cuts, results[k].cuts);
+      }
     }
   }
+}
+
+TEST(FrameLoop, FacesAreDetectedAtTheStartAtCutsAndEveryHalfSecond) {
+  // 30 fps, 6 samples a second, a cut at frame 95: faces are detected at 0,
+  // 0.5, 1.0, 1.5 s, at the cut (3.167 s) and every 0.5 s after it; the frames
+  // between follow them.
+  auto luma = [](int i) -> std::uint8_t { return i < 95 ? 50 : 200; };
+  FakeFrameSource source(flatFrames(121, 30, luma));
+  test::CountingVision vision;
+  Expected<LoopResult> result = analyseFrames(source, parameters(6), vision, 2);
+  ASSERT_TRUE(result);
+  std::vector<double> detected;
+  for (const Frame& frame : result->frames) {
+    ASSERT_EQ(1u, frame.faces.size());
+    if (frame.faces.front().x == 0) detected.push_back(frame.t);
+  }
+  EXPECT_EQ((std::vector<double>{0, 0.5, 1, 1.5, 2, 2.5, 3, 3.167, 3.667}), detected);
+  EXPECT_EQ(0.02, result->frames[2].faces.front().x);  // followed twice since 0 s
 }
 
 TEST(FrameLoop, OneEngineFramePerSampledFrameServesFacesThenText) {

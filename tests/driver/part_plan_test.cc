@@ -5,6 +5,7 @@
 #include <string>
 
 #include "part/part_files.h"
+#include "support/counting_vision.h"
 #include "support/fake_frames.h"
 
 namespace trimbay {
@@ -12,37 +13,8 @@ namespace {
 
 using test::FakeFrameSource;
 
-// An engine whose text depends on what it read before, as the real one's
-// memory of its last reading does: each reading reports how many readings
-// there have been since it last started afresh. Text is read on one thread
-// at a time, in frame order.
-class CountingVision final : public Vision {
- public:
-  Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation, double) override {
-    return std::unique_ptr<FrameVision>(std::make_unique<Counting>(readings_));
-  }
-
- private:
-  class Counting final : public FrameVision {
-   public:
-    explicit Counting(int& readings) : readings_(readings) {}
-    Expected<std::vector<FaceObservation>> faces() override {
-      return std::vector<FaceObservation>{};
-    }
-    Expected<std::vector<TextObservation>> texts(float, bool afresh) override {
-      if (afresh) readings_ = 0;
-      ++readings_;
-      TextObservation line;
-      line.boundingBox = {0.1, 0.1, 0.5, 0.1};
-      line.candidates.push_back({"reading " + std::to_string(readings_), 1});
-      return std::vector<TextObservation>{line};
-    }
-
-   private:
-    int& readings_;
-  };
-  int readings_ = 0;
-};
+using test::CountingVision;
+using test::described;
 
 RunParameters parameters() {
   RunParameters p;
@@ -81,15 +53,6 @@ std::vector<PartScan> scan(const RunParameters& p, const std::vector<RangePart>&
   return scans;
 }
 
-std::vector<std::string> texts(const std::vector<Frame>& frames) {
-  std::vector<std::string> all;
-  for (const Frame& frame : frames) {
-    all.push_back(std::to_string(frame.t) + ": " +
-                  (frame.text ? (frame.text->empty() ? "none" : frame.text->front().s) : "-"));
-  }
-  return all;
-}
-
 TEST(PartPlan, PartsGiveWhatTheWholeRunGives) {
   const RunParameters p = parameters();
   CountingVision wholeVision;
@@ -118,7 +81,7 @@ TEST(PartPlan, PartsGiveWhatTheWholeRunGives) {
       cuts.insert(cuts.end(), result->cuts.begin(), result->cuts.end());
     }
     EXPECT_EQ(whole->cuts, cuts);
-    EXPECT_EQ(texts(whole->frames), texts(frames));
+    EXPECT_EQ(described(whole->frames), described(frames));
   }
   // The text memory starts afresh with the first reading from 30 s on.
   auto firstAfter30 = std::find_if(whole->frames.begin(), whole->frames.end(),
