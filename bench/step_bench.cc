@@ -91,5 +91,11 @@ int main(int argc, char** argv) {
   report("face step", faceMillis, faces, "faces");
   report("face step, CPU time", faceCpu, faces, "faces");
   report("text step", textMillis, lines, "lines");
+  const TextReader::Counts& counts = engine->textCounts();
+  if (counts.readings > 0) {
+    std::printf(
+        "text: %d readings, %d with the detector, %d lines recognised, %d read by Tesseract\n",
+        counts.readings, counts.detections, counts.recognitions, counts.secondReadings);
+  }
   return 0;
 }

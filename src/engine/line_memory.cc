@@ -3,12 +3,43 @@
 #include <algorithm>
 #include <cmath>
 
-#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "engine/diacritics.h"
 #include "engine/pixel_boxes.h"
 
 namespace trimbay {
+
+namespace {
+
+// The pixels of a grey picture of a line that show its letters: those near
+// its lightest and near its darkest levels, the fill and the outline of
+// light letters, or the ink and the paper of dark ones. What lies behind the
+// letters is mostly neither, and is not compared.
+cv::Mat letterPixels(const cv::Mat& grey) {
+  int histogram[256] = {};
+  for (int y = 0; y < grey.rows; ++y) {
+    const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+    for (int x = 0; x < grey.cols; ++x) ++histogram[row[x]];
+  }
+  const auto total = static_cast<int>(grey.total());
+  const int tail = std::max(1, total * LineMemory::kExtremePercent / 100);
+  int darkest = 0, lightest = 255;
+  for (int count = 0; (count += histogram[darkest]) < tail;) ++darkest;
+  for (int count = 0; (count += histogram[lightest]) < tail;) --lightest;
+  const cv::Mat dark = grey <= darkest + LineMemory::kLetterLevels;
+  const cv::Mat light = grey >= lightest - LineMemory::kLetterLevels;
+  // Letters are where the lightest meet the darkest: a fill and its outline,
+  // ink and paper. The picture behind them seldom has both side by side.
+  const cv::Mat near = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));
+  cv::Mat nearDark, nearLight;
+  cv::dilate(dark, nearDark, near);
+  cv::dilate(light, nearLight, near);
+  cv::Mat letters = (light & nearDark) | (dark & nearLight);
+  return letters;
+}
+
+}  // namespace
 
 bool unchangedBlocks(const cv::Mat& a, const cv::Mat& b) {
   if (a.size() != b.size() || a.type() != CV_8UC1 || b.type() != CV_8UC1) return false;
@@ -24,23 +55,84 @@ bool unchangedBlocks(const cv::Mat& a, const cv::Mat& b) {
   return true;
 }
 
+bool sameLetters(const cv::Mat& before, const cv::Mat& now, double lineHeight) {
+  if (before.size() != now.size() || before.type() != CV_8UC1 || now.type() != CV_8UC1 ||
+      before.empty()) {
+    return false;
+  }
+  cv::Mat letters;
+  cv::bitwise_or(letterPixels(before), letterPixels(now), letters);
+  cv::Mat difference;
+  cv::absdiff(before, now, difference);
+  cv::Mat changed = (difference > LineMemory::kPixelChange) & letters;
+  // Stretches about a letter wide, half of one apart: each letter lies
+  // nearly whole in one.
+  const int stretch =
+      std::max(2, static_cast<int>(std::lround(LineMemory::kLetterWidth * lineHeight)));
+  for (int x = 0; x < changed.cols; x += stretch / 2) {
+    const cv::Rect part =
+        cv::Rect(x, 0, stretch, changed.rows) & cv::Rect(0, 0, changed.cols, changed.rows);
+    const int count = cv::countNonZero(changed(part));
+    if (count > LineMemory::kChangedPixels * lineHeight &&
+        count > LineMemory::kChangedShare * cv::countNonZero(letters(part))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void LineMemory::Reading::keep(const Line& line) {
+  lines_.push_back(line);
+  ++lines_.back().readingsSinceRead;
+}
+
+void LineMemory::Reading::add(const cv::Rect2d& box, std::vector<TextObservation> observations,
+                              std::vector<Part> parts) {
+  Line line;
+  line.box = box;
+  line.area = pixelsCovering(box, grey_.size());
+  if (!line.area.empty()) line.pixels = grey_(line.area).clone();
+  line.observations = std::move(observations);
+  line.parts = std::move(parts);
+  lines_.push_back(std::move(line));
+}
+
+std::vector<TextObservation> LineMemory::Reading::reported() const {
+  std::vector<TextObservation> all;
+  for (const Line& line : lines_) {
+    all.insert(all.end(), line.observations.begin(), line.observations.end());
+  }
+  return all;
+}
+
 bool LineMemory::near(const cv::Rect2d& remembered, const cv::Rect2d& box) const {
   const double move = std::max(kBoxPixels, kBoxMove * box.height);
-  return std::abs(remembered.x - box.x) <= move && std::abs(remembered.y - box.y) <= move &&
-         std::abs(remembered.br().x - box.br().x) <= move &&
+  const double endMove = std::max(kBoxPixels, kEndMove * box.height);
+  return std::abs(remembered.x - box.x) <= endMove && std::abs(remembered.y - box.y) <= move &&
+         std::abs(remembered.br().x - box.br().x) <= endMove &&
          std::abs(remembered.br().y - box.br().y) <= move;
 }
 
-std::optional<std::vector<TextObservation>> LineMemory::recall(const cv::Mat& grey,
-                                                               const cv::Rect2d& box) {
-  if (grey.size() != picture_.size()) return std::nullopt;
+std::optional<std::vector<TextObservation>> LineMemory::unchangedPicture(
+    const cv::Mat& grey) const {
+  if (picture_.empty() || !unchangedBlocks(grey, picture_)) return std::nullopt;
+  std::vector<TextObservation> all;
   for (const Line& line : lines_) {
-    if (near(line.box, box) && unchangedBlocks(grey(line.area), line.pixels)) {
-      next_.push_back(line);
-      return line.lines;
+    all.insert(all.end(), line.observations.begin(), line.observations.end());
+  }
+  return all;
+}
+
+const LineMemory::Line* LineMemory::unchangedLine(const cv::Mat& grey,
+                                                  const cv::Rect2d& box) const {
+  if (grey.size() != picture_.size()) return nullptr;
+  for (const Line& line : lines_) {
+    if (line.pixels.empty() || line.readingsSinceRead + 1 >= kGuardReadings) continue;
+    if (near(line.box, box) && sameLetters(line.pixels, grey(line.area), line.box.height)) {
+      return &line;
     }
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 std::optional<std::string> LineMemory::secondReading(const cv::Rect2d& box,
@@ -56,34 +148,14 @@ std::optional<std::string> LineMemory::secondReading(const cv::Rect2d& box,
   return std::nullopt;
 }
 
-void LineMemory::remember(const cv::Mat& grey, const cv::Rect2d& box,
-                          std::vector<TextObservation> lines, std::vector<Part> parts) {
-  const double margin = kMargin * box.height;
-  const cv::Rect area = pixelsCovering(
-      cv::Rect2d(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin),
-      grey.size());
-  if (area.empty()) return;
-  next_.push_back({box, area, grey(area).clone(), std::move(lines), std::move(parts)});
-}
-
-std::optional<std::vector<TextObservation>> LineMemory::unchangedReading(
-    const cv::Mat& grey) const {
-  if (picture_.empty() || !unchangedBlocks(grey, picture_)) return std::nullopt;
-  return reported_;
-}
-
-void LineMemory::endReading(const cv::Mat& grey, std::vector<TextObservation> reported) {
-  lines_ = std::move(next_);
-  next_.clear();
-  grey.copyTo(picture_);
-  reported_ = std::move(reported);
+void LineMemory::commit(Reading reading) {
+  picture_ = std::move(reading.grey_);
+  lines_ = std::move(reading.lines_);
 }
 
 void LineMemory::forget() {
-  lines_.clear();
-  next_.clear();
   picture_.release();
-  reported_.clear();
+  lines_.clear();
 }
 
 }  // namespace trimbay

@@ -1,0 +1,94 @@
+// Reading the lines of text of a picture, for one thread, in the order of the
+// video: the text models are shared, while the memory of the last reading,
+// the recogniser's buffers and Tesseract's handles are the reader's own.
+//
+// A reading goes one way: find the lines; take the ones remembered as they
+// were from memory; cut the others out; recognise them; read the Latin ones
+// a second time (or take that second reading from memory); put its marks on
+// them; remember the reading.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "analysis/vision.h"
+#include "base/failure.h"
+#include "engine/latin_reader.h"
+#include "engine/line_memory.h"
+#include "engine/text_detector.h"
+#include "engine/text_recognizer.h"
+
+namespace trimbay {
+
+// The frame's picture at a finer scale than the one the reader is given, for
+// reading small letters: `largest` is how many times larger it can be made (1
+// when there is no finer picture), and `at(scale, region)` makes the part
+// `region` (pixels of the given picture) `scale` times as large, turned and
+// stretched like the given one.
+struct FinerPicture {
+  double largest = 1;
+  std::function<Expected<cv::Mat>(double scale, const cv::Rect& region)> at;
+};
+
+class TextReader {
+ public:
+  // A finer picture is made only when it is at least this much larger.
+  static constexpr double kFinerAtLeast = 1.25;
+
+  TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin)
+      : detector_(std::move(detector)),
+        recognizer_(std::move(recognizer)),
+        latin_(std::move(latin)) {}
+
+  // The lines of text of an RGB picture at least `minimumHeight` of its
+  // height high, in reading order, each with one candidate. A line that is
+  // where it was at the last call, with its letters as they were, is not read
+  // again: the calls are meant to come in the order of the video. `afresh`
+  // forgets every earlier reading first; a reading that fails forgets them
+  // too.
+  //
+  // Lines are found on `rgb`. Lines less than the recogniser's height high
+  // are read from `finer`, when there is one, made up to that height: the
+  // letters of a small caption are then read from the file's own pixels.
+  // What is found and where stays as on `rgb`; only the strings gain.
+  Expected<std::vector<TextObservation>> read(const cv::Mat& rgb, float minimumHeight,
+                                              const FinerPicture& finer = {}, bool afresh = false);
+
+  // What the reader has done so far, for measuring.
+  struct Counts {
+    int readings = 0;
+    int detections = 0;      // readings on which the detector ran
+    int recognitions = 0;    // lines recognised
+    int secondReadings = 0;  // lines read by Tesseract
+  };
+  const Counts& counts() const { return counts_; }
+
+ private:
+  struct Source;
+  struct Detected;
+  Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, float minimumHeight,
+                                                   const FinerPicture& finer);
+  // Where the unread lines are cut from: `rgb`, or a finer picture of the
+  // part of it that holds them.
+  Source sourceFor(const cv::Mat& rgb, const std::vector<Detected>& unread,
+                   const FinerPicture& finer) const;
+  // The observations of one line just recognised, its parts cut at wide
+  // gaps, those in Latin script with their accents; into `reading`.
+  Expected<void> addLine(const cv::Mat& rgb, const Source& source, const Detected& line,
+                         const DecodedLine& read, LineMemory::Reading& reading);
+  // The second reading of a Latin part of a line, from memory or Tesseract.
+  Expected<std::string> secondReading(const cv::Mat& rgb, const Source& source,
+                                      const Detected& line, const cv::Rect2d& part,
+                                      const std::string& first);
+
+  TextDetector detector_;
+  TextRecognizer recognizer_;
+  LatinReader latin_;
+  LineMemory memory_;
+  Counts counts_;
+};
+
+}  // namespace trimbay
