@@ -1,6 +1,8 @@
 #include "engine/latin_reader.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
@@ -16,8 +18,8 @@ void LatinReader::Ending::operator()(tesseract::TessBaseAPI* api) const {
   delete api;
 }
 
-LatinReader::LatinReader(Api latin, Api vietnamese)
-    : latin_(std::move(latin)), vietnamese_(std::move(vietnamese)) {}
+LatinReader::LatinReader(Api latin, std::string vietnamesePath)
+    : latin_(std::move(latin)), vietnamesePath_(std::move(vietnamesePath)) {}
 LatinReader::LatinReader(LatinReader&&) noexcept = default;
 LatinReader& LatinReader::operator=(LatinReader&&) noexcept = default;
 LatinReader::~LatinReader() = default;
@@ -26,9 +28,14 @@ Expected<LatinReader> LatinReader::load(const std::string& latinPath,
                                         const std::string& vietnamesePath) {
   Expected<Api> latin = loadModel(latinPath);
   if (!latin) return latin.failure();
-  Expected<Api> vietnamese = loadModel(vietnamesePath);
-  if (!vietnamese) return vietnamese.failure();
-  return LatinReader(std::move(*latin), std::move(*vietnamese));
+  // A .traineddata file begins with the number of its parts.
+  std::int32_t parts = 0;
+  std::ifstream vietnamese(vietnamesePath, std::ios::binary);
+  if (!vietnamese.read(reinterpret_cast<char*>(&parts), sizeof parts) || parts <= 0 ||
+      parts > 1000 || std::filesystem::path(vietnamesePath).extension() != ".traineddata") {
+    return Failure{"cannot load model " + vietnamesePath + ": not a .traineddata file"};
+  }
+  return LatinReader(std::move(*latin), vietnamesePath);
 }
 
 Expected<LatinReader::Api> LatinReader::loadModel(const std::string& modelPath) {
@@ -79,6 +86,11 @@ Expected<std::vector<SecondReading>> LatinReader::readCrop(const cv::Mat& crop) 
   // poor readings of outlined subtitles, have far fewer.
   if (readings[0].confidence < kSureConfidence &&
       accentedShare(readings[0].text) >= kVietnameseAccents) {
+    if (!vietnamese_) {
+      Expected<Api> loaded = loadModel(vietnamesePath_);
+      if (!loaded) return loaded.failure();
+      vietnamese_ = std::move(*loaded);
+    }
     readings.push_back(readGrey(*vietnamese_));
   }
   return readings;

@@ -23,7 +23,8 @@ namespace trimbay {
 
 class LatinReader {
  public:
-  // Each path names a .traineddata file.
+  // Each path names a .traineddata file. The Vietnamese model, which few
+  // lines need, is only checked here and loaded when a line first needs it.
   static Expected<LatinReader> load(const std::string& latinPath,
                                     const std::string& vietnamesePath);
 
@@ -59,13 +60,14 @@ class LatinReader {
     void operator()(tesseract::TessBaseAPI* api) const;
   };
   using Api = std::unique_ptr<tesseract::TessBaseAPI, Ending>;
-  LatinReader(Api latin, Api vietnamese);
+  LatinReader(Api latin, std::string vietnamesePath);
   static Expected<Api> loadModel(const std::string& path);
   // The line in grey_, read by `api`, and the reading's mean confidence.
   SecondReading readGrey(tesseract::TessBaseAPI& api);
 
   Api latin_;
-  Api vietnamese_;
+  std::string vietnamesePath_;
+  Api vietnamese_;  // null until a line needs it
   cv::Mat grey_;
 };
 
