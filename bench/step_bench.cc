@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
   };
-  std::vector<double> faceMillis, textMillis, faceCpu;
+  std::vector<double> faceMillis, textMillis, faceCpu, detectedCpu, followedCpu;
   std::size_t faces = 0, lines = 0;
   // The tool's own schedules and cut rule, so faces are detected and
   // followed on the frames where the tool does.
@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     faces += measureFaces(frame->picture, engineFrame, tracks).size();
     faceMillis.push_back(since(begin));
     faceCpu.push_back(cpuMillis() - cpuBegin);
+    (due.detect ? detectedCpu : followedCpu).push_back(faceCpu.back());
     if (due.text) {
       begin = Clock::now();
       lines += readTextLines(engineFrame, due.afresh).size();
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
   }
   report("face step", faceMillis, faces, "faces");
   report("face step, CPU time", faceCpu, faces, "faces");
+  report("  on frames where the detectors ran", detectedCpu, detectedCpu.size(), "frames");
+  report("  on frames where faces were followed", followedCpu, followedCpu.size(), "frames");
   report("text step", textMillis, lines, "lines");
   const TextReader::Counts& counts = engine->textCounts();
   if (counts.readings > 0) {
