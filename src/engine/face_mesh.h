@@ -37,9 +37,12 @@ class FaceMesh {
                                                                 36, 37, 38, 39, 30};
   static constexpr std::array<int, 9> kRefinedLowerInnerLip = {21, 22, 23, 24, 25, 26, 27, 28, 29};
 
-  // The outer corners of the eyes: the person's right, then left.
+  // The outer corners of the eyes: the person's right, then left; and their
+  // inner corners.
   static constexpr int kRightEyeCorner = 33;
   static constexpr int kLeftEyeCorner = 263;
+  static constexpr int kRightEyeInnerCorner = 133;
+  static constexpr int kLeftEyeInnerCorner = 362;
 
   struct Point {
     double x = 0;  // crop pixels

@@ -75,8 +75,12 @@ void lookNextAround(const std::vector<FaceMesh::Point>& points, const FaceCrop& 
                     FaceTrack& track) {
   const std::vector<PixelPoint> pixels = inPicture(points, crop);
   ScoredBox box = relatedBox(track, meshBox(points, crop));
-  box.rightEye = pixels[FaceMesh::kRightEyeCorner];
-  box.leftEye = pixels[FaceMesh::kLeftEyeCorner];
+  // The detector gives the eyes' centres: midway between their corners.
+  auto between = [&](int a, int b) {
+    return PixelPoint{(pixels[a].x + pixels[b].x) / 2, (pixels[a].y + pixels[b].y) / 2};
+  };
+  box.rightEye = between(FaceMesh::kRightEyeCorner, FaceMesh::kRightEyeInnerCorner);
+  box.leftEye = between(FaceMesh::kLeftEyeCorner, FaceMesh::kLeftEyeInnerCorner);
   const FaceCrop look = faceCrop(box);
   track.centreX = look.centre.x;
   track.centreY = look.centre.y;
