@@ -22,6 +22,8 @@ std::optional<TextLine> textLine(const TextObservation& observation) {
                   firstGraphemes(best.string, kLongestText)};
 }
 
+void findTextLines(FrameVision& vision) { vision.findTexts(kMinimumTextHeight); }
+
 std::vector<TextLine> readTextLines(FrameVision& vision, bool afresh) {
   std::vector<TextLine> lines;
   // A failed recognition is dropped: the frame lists no lines.

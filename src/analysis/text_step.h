@@ -13,6 +13,9 @@ namespace trimbay {
 // the recogniser's order, possibly none. A recognition that fails on this
 // frame gives none. `afresh`: nothing is taken from earlier readings.
 std::vector<TextLine> readTextLines(FrameVision& vision, bool afresh);
+// Finds the frame's lines ahead of readTextLines, on another thread (see
+// FrameVision::findTexts).
+void findTextLines(FrameVision& vision);
 
 // The line of one observation: its best candidate if that has a confidence of
 // at least 0.3 (single precision), with the box rounded to thousandths and

@@ -104,6 +104,11 @@ class FrameVision {
   // as it read it before while it stays as it was; `afresh` asks it to forget
   // the earlier readings first.
   virtual Expected<std::vector<TextObservation>> texts(float minimumHeight, bool afresh) = 0;
+  // Finds the lines of text now, on the calling thread, so that texts() with
+  // the same height finds them found: the part of reading that depends on no
+  // earlier reading, which another thread can do ahead. texts() gives the
+  // same either way.
+  virtual void findTexts(float minimumHeight) { static_cast<void>(minimumHeight); }
 };
 
 class Vision {

@@ -25,6 +25,8 @@ struct AnalysisLanes::Slot {
   DecodedFrame frame;
   std::size_t bytes = 0;
   FrameDue due;
+  bool still = false;
+  std::atomic<bool> textStarted{false};
   std::once_flag asked;
   std::unique_ptr<FrameVision> vision;
   // The lanes still to measure this frame; the last one lets the picture go.
@@ -53,12 +55,13 @@ AnalysisLanes::AnalysisLanes(Vision& vision, int workers)
 
 AnalysisLanes::~AnalysisLanes() { static_cast<void>(finish()); }
 
-void AnalysisLanes::submit(double t, DecodedFrame frame, FrameDue due) {
+void AnalysisLanes::submit(double t, DecodedFrame frame, FrameDue due, bool still) {
   auto slot = std::make_shared<Slot>();
   slot->record.t = t;
   slot->bytes = frame.picture.heldBytes();
   slot->frame = std::move(frame);
   slot->due = due;
+  slot->still = still;
   slot->pending = !oneWorker_ && due.text ? 2 : 1;
   {
     // While the models load, frames wait for them, up to a budget of memory;
@@ -105,6 +108,9 @@ void AnalysisLanes::faceLane() {
         frame.record.faces = measureFaces(frame.frame.picture, *vision, tracks);
         if (oneWorker_ && frame.due.text) {
           frame.record.text = readTextLines(*vision, frame.due.afresh);
+        } else if (frame.due.text && !frame.still && !frame.textStarted.load()) {
+          // The text lane is behind: its next frames' lines are found here.
+          findTextLines(*vision);
         }
       }
       done(frame);
@@ -115,6 +121,7 @@ void AnalysisLanes::faceLane() {
 void AnalysisLanes::textLane() {
   while (std::optional<std::shared_ptr<Slot>> slot = texts_.pop()) {
     Slot& frame = **slot;
+    frame.textStarted = true;
     if (FrameVision* vision = visionOf(frame)) {
       frame.record.text = readTextLines(*vision, frame.due.afresh);
     }

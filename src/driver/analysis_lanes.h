@@ -7,7 +7,9 @@
 // read one frame at a time in frame order, as the engine's memory of the last
 // reading asks. With one worker, one thread measures each frame's faces, then
 // its text, frame after frame. With more, text has a thread and faces the
-// others. The records come back in frame order, and where a stretch starts
+// others, which also find the lines of text of frames the text lane has not
+// reached yet (the part of reading that depends on no earlier reading). The
+// records come back in frame order, and where a stretch starts
 // depends on the frame times alone: the report does not depend on the number
 // of workers.
 //
@@ -53,7 +55,10 @@ class AnalysisLanes {
   // A sampled frame at time `t` of the range (its picture at the decode
   // size); a new stretch of faces starts with it when `due.detect`; its text
   // is read when `due.text`, forgetting earlier readings when `due.afresh`.
-  void submit(double t, DecodedFrame frame, FrameDue due);
+  // `still`: the picture looks as it did at the last frame whose text was
+  // read, so its lines are not found ahead (the reading will likely keep the
+  // last one whole).
+  void submit(double t, DecodedFrame frame, FrameDue due, bool still = false);
   // Whether the engine could not be had for a frame: a fault of the
   // installation, after which nothing more is worth submitting.
   bool failed();

@@ -7,6 +7,19 @@
 
 namespace trimbay {
 
+namespace {
+
+// Whether two signatures are as alike as one picture's are from frame to
+// frame when nothing moves in it (grain and encoding noise average out over
+// a cell).
+bool looksStill(const Signature& before, const Signature& now) {
+  constexpr float kStillDifference = 0.5f;
+  return !before.empty() && before.size() == now.size() &&
+         meanAbsoluteDifference(before, now) <= kStillDifference;
+}
+
+}  // namespace
+
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
                                    Vision& vision, int workers,
                                    const std::function<void(double)>& reached,
@@ -14,6 +27,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
   LoopResult result;
   AnalysisLanes lanes(vision, workers);
   CutDetector cutDetector(part.lastCut);
+  Signature lastTextSignature;  // of the last frame whose text was due
   SampleSchedule schedule{.interval = 1 / parameters.sampleFPS,
                           .textEvery = parameters.textEvery,
                           .nextSample = part.nextSample,
@@ -31,9 +45,15 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     }
     if (reached) reached(t);
 
-    const bool cut = cutDetector.observe(t, signature(*frame));
+    Signature frameSignature = signature(*frame);
+    const bool cut = cutDetector.observe(t, frameSignature);
     const FrameDue due = advance(schedule, t, cut);
     if (!due.sample) continue;
+    bool still = false;
+    if (due.text) {
+      still = looksStill(lastTextSignature, frameSignature);
+      lastTextSignature = std::move(frameSignature);
+    }
     // Only the sampled frames are scaled. A picture that cannot be ends
     // reading, which the source reports.
     if (!source.scale(*frame)) break;
@@ -42,7 +62,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     if (!due.text) frame->picture.dropSource();
     // A fault of the installation ends the run: no frame can be measured.
     if (lanes.failed()) break;
-    lanes.submit(roundThousandths(t), std::move(*frame), due);
+    lanes.submit(roundThousandths(t), std::move(*frame), due, still);
   }
   Expected<std::vector<Frame>> frames = lanes.finish();
   if (!frames) return frames.failure();

@@ -25,13 +25,20 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   if (!reader) return reader.failure();
   Expected<LatinReader> latin = LatinReader::load(paths.latinText, paths.vietnameseText);
   if (!latin) return latin.failure();
+  TextDetector lines = text->forAnotherThread();
   return Engine(FaceReader(std::move(*faces), std::move(*mesh), std::move(*lipMesh)),
+                std::move(lines),
                 TextReader(std::move(*text), std::move(*reader), std::move(*latin)));
 }
 
 Expected<std::vector<Engine::LocatedFace>> Engine::locateFaces(const cv::Mat& rgb) {
   FaceReaders::Borrowed reader = faceReaders_->borrow();
   return reader->locate(rgb);
+}
+
+Expected<std::vector<DetectedLine>> Engine::findLines(const cv::Mat& rgb, float minimumHeight) {
+  ReaderPool<TextDetector>::Borrowed detector = lineFinders_->borrow();
+  return detector->detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
 }
 
 Expected<std::vector<FaceObservation>> Engine::faces(const cv::Mat& rgb, FaceTracks& tracks) {

@@ -19,10 +19,10 @@
 
 namespace trimbay {
 
-// The models are loaded once and shared. faces() may be called from any
-// number of threads at once, each call measuring with a face reader no other
-// call is using; texts() from one thread at a time, in the order of the video
-// (it keeps the memory of the last reading), beside them.
+// The models are loaded once and shared. faces() and findLines() may be
+// called from any number of threads at once, each call measuring with
+// buffers no other call is using; texts() from one thread at a time, in the
+// order of the video (it keeps the memory of the last reading), beside them.
 class Engine {
  public:
   // Loads the runtime and every model. A failure names the file that could
@@ -43,18 +43,23 @@ class Engine {
   // The lines of text of an RGB picture (see TextReader::read). From one
   // thread at a time, in the order of the video.
   Expected<std::vector<TextObservation>> texts(const cv::Mat& rgb, float minimumHeight,
-                                               const FinerPicture& finer = {},
-                                               bool afresh = false) {
-    return textReader_->read(rgb, minimumHeight, finer, afresh);
+                                               const FinerPicture& finer = {}, bool afresh = false,
+                                               const LineFinder& find = {}) {
+    return textReader_->read(rgb, minimumHeight, finer, afresh, find);
   }
+  // Where the lines of text of an RGB picture are, as texts() finds them:
+  // from any number of threads at once, beside it.
+  Expected<std::vector<DetectedLine>> findLines(const cv::Mat& rgb, float minimumHeight);
   const TextReader::Counts& textCounts() const { return textReader_->counts(); }
 
  private:
-  Engine(FaceReader faces, TextReader text)
+  Engine(FaceReader faces, TextDetector lines, TextReader text)
       : faceReaders_(std::make_unique<FaceReaders>(std::move(faces))),
+        lineFinders_(std::make_unique<ReaderPool<TextDetector>>(std::move(lines))),
         textReader_(std::make_unique<TextReader>(std::move(text))) {}
 
   std::unique_ptr<FaceReaders> faceReaders_;
+  std::unique_ptr<ReaderPool<TextDetector>> lineFinders_;
   std::unique_ptr<TextReader> textReader_;
 };
 

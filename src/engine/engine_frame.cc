@@ -62,11 +62,23 @@ Expected<std::vector<FaceObservation>> EngineFrame::faces(FaceTracks& tracks) {
   return found;
 }
 
+const Expected<std::vector<DetectedLine>>& EngineFrame::lines(float minimumHeight) {
+  std::call_once(found_, [this, minimumHeight] {
+    const Expected<cv::Mat>& picture = rgb();
+    lines_.emplace(picture ? engine_.findLines(*picture, minimumHeight)
+                           : Expected<std::vector<DetectedLine>>(picture.failure()));
+  });
+  return *lines_;
+}
+
+void EngineFrame::findTexts(float minimumHeight) { static_cast<void>(lines(minimumHeight)); }
+
 Expected<std::vector<TextObservation>> EngineFrame::texts(float minimumHeight, bool afresh) {
   const Expected<cv::Mat>& picture = rgb();
   if (!picture) return picture.failure();
   Expected<std::vector<TextObservation>> found =
-      engine_.texts(*picture, minimumHeight, finer(picture->size()), afresh);
+      engine_.texts(*picture, minimumHeight, finer(picture->size()), afresh,
+                    [this, minimumHeight] { return lines(minimumHeight); });
   if (found) {
     for (TextObservation& line : *found) line.boundingBox = storedBox(line.boundingBox, rotation_);
   }

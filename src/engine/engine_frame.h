@@ -24,6 +24,7 @@ class EngineFrame final : public FrameVision {
   using FrameVision::faces;
   Expected<std::vector<FaceObservation>> faces(FaceTracks& tracks) override;
   Expected<std::vector<TextObservation>> texts(float minimumHeight, bool afresh) override;
+  void findTexts(float minimumHeight) override;
 
  private:
   const Expected<cv::Mat>& rgb();
@@ -37,6 +38,10 @@ class EngineFrame final : public FrameVision {
   double pixelAspect_;
   std::once_flag converted_;
   std::optional<Expected<cv::Mat>> rgb_;
+  // The lines found, once, by whichever thread asks first.
+  const Expected<std::vector<DetectedLine>>& lines(float minimumHeight);
+  std::once_flag found_;
+  std::optional<Expected<std::vector<DetectedLine>>> lines_;
 };
 
 }  // namespace trimbay

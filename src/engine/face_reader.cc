@@ -189,20 +189,4 @@ Expected<std::vector<FaceObservation>> FaceReader::faces(const cv::Mat& rgb, Fac
   return faces;
 }
 
-FaceReaders::Borrowed FaceReaders::borrow() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (idle_.size() == 1) {
-    // The last idle reader stays, so that new ones can be made from it.
-    return Borrowed(*this, std::make_unique<FaceReader>(idle_.back()->forAnotherThread()));
-  }
-  std::unique_ptr<FaceReader> reader = std::move(idle_.back());
-  idle_.pop_back();
-  return Borrowed(*this, std::move(reader));
-}
-
-void FaceReaders::giveBack(std::unique_ptr<FaceReader> reader) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  idle_.push_back(std::move(reader));
-}
-
 }  // namespace trimbay

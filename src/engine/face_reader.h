@@ -4,8 +4,6 @@
 // attention mesh.
 #pragma once
 
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "engine/face_crop.h"
 #include "engine/face_detector.h"
 #include "engine/face_mesh.h"
+#include "engine/reader_pool.h"
 
 namespace trimbay {
 
@@ -72,36 +71,7 @@ class FaceReader {
   FaceMesh lipMesh_;
 };
 
-// Readers for any number of threads at once: each call borrows one that no
-// other thread is using, made when none is free, and gives it back after.
-// Faces do not depend on which reader measured them.
-class FaceReaders {
- public:
-  explicit FaceReaders(FaceReader first) {
-    idle_.push_back(std::make_unique<FaceReader>(std::move(first)));
-  }
-
-  class Borrowed {
-   public:
-    Borrowed(FaceReaders& owner, std::unique_ptr<FaceReader> reader)
-        : owner_(owner), reader_(std::move(reader)) {}
-    ~Borrowed() { owner_.giveBack(std::move(reader_)); }
-    Borrowed(const Borrowed&) = delete;
-    Borrowed& operator=(const Borrowed&) = delete;
-    FaceReader* operator->() const { return reader_.get(); }
-
-   private:
-    FaceReaders& owner_;
-    std::unique_ptr<FaceReader> reader_;
-  };
-
-  Borrowed borrow();
-
- private:
-  void giveBack(std::unique_ptr<FaceReader> reader);
-
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<FaceReader>> idle_;  // never empty: new ones are made from the last
-};
+// Face readers for any number of threads at once.
+using FaceReaders = ReaderPool<FaceReader>;
 
 }  // namespace trimbay

@@ -34,6 +34,14 @@ class TextDetector {
   static Expected<TextDetector> load(std::shared_ptr<onnx::Runtime> runtime,
                                      const std::string& modelPath);
 
+  // One detector per thread: its buffers are its own. Another thread gets one
+  // of its own from this, sharing the loaded model.
+  TextDetector forAnotherThread() const { return TextDetector(session_); }
+  TextDetector(TextDetector&&) noexcept = default;
+  TextDetector& operator=(TextDetector&&) noexcept = default;
+  TextDetector(const TextDetector&) = delete;
+  TextDetector& operator=(const TextDetector&) = delete;
+
   // The lines of an RGB frame with axis-aligned boxes in frame pixels, at
   // least `minimumHeight` pixels high, in reading order: top to bottom, then
   // left to right.

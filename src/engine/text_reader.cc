@@ -75,17 +75,19 @@ struct TextReader::Detected {
 };
 
 Expected<std::vector<TextObservation>> TextReader::read(const cv::Mat& rgb, float minimumHeight,
-                                                        const FinerPicture& finer, bool afresh) {
+                                                        const FinerPicture& finer, bool afresh,
+                                                        const LineFinder& find) {
   if (afresh) memory_.forget();
   ++counts_.readings;
-  Expected<std::vector<TextObservation>> lines = readLines(rgb, minimumHeight, finer);
+  Expected<std::vector<TextObservation>> lines = readLines(rgb, minimumHeight, finer, find);
   if (!lines) memory_.forget();
   return lines;
 }
 
 Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
                                                              float minimumHeight,
-                                                             const FinerPicture& finer) {
+                                                             const FinerPicture& finer,
+                                                             const LineFinder& find) {
   Expected<cv::Mat> grey = catchingOpenCv([&]() -> Expected<cv::Mat> {
     cv::Mat made;
     cv::cvtColor(rgb, made, cv::COLOR_RGB2GRAY);
@@ -99,7 +101,7 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
   // Find the lines.
   ++counts_.detections;
   Expected<std::vector<DetectedLine>> found =
-      detector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
+      find ? find() : detector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
   if (!found) return found.failure();
 
   // Those remembered as they were need no reading.

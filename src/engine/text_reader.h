@@ -33,6 +33,10 @@ struct FinerPicture {
   std::function<Expected<cv::Mat>(double scale, const cv::Rect& region)> at;
 };
 
+// The lines of a picture, found as TextDetector::detect finds them, perhaps
+// ahead of time on another thread.
+using LineFinder = std::function<Expected<std::vector<DetectedLine>>()>;
+
 class TextReader {
  public:
   // A finer picture is made only when it is at least this much larger.
@@ -54,8 +58,13 @@ class TextReader {
   // are read from `finer`, when there is one, made up to that height: the
   // letters of a small caption are then read from the file's own pixels.
   // What is found and where stays as on `rgb`; only the strings gain.
+  //
+  // `find`, when given, gives the lines the reader's own detector would find
+  // on `rgb`; it is asked only when the picture has changed since the last
+  // reading.
   Expected<std::vector<TextObservation>> read(const cv::Mat& rgb, float minimumHeight,
-                                              const FinerPicture& finer = {}, bool afresh = false);
+                                              const FinerPicture& finer = {}, bool afresh = false,
+                                              const LineFinder& find = {});
 
   // What the reader has done so far, for measuring.
   struct Counts {
@@ -70,7 +79,8 @@ class TextReader {
   struct Source;
   struct Detected;
   Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, float minimumHeight,
-                                                   const FinerPicture& finer);
+                                                   const FinerPicture& finer,
+                                                   const LineFinder& find);
   // Where the unread lines are cut from: `rgb`, or a finer picture of the
   // part of it that holds them.
   Source sourceFor(const cv::Mat& rgb, const std::vector<Detected>& unread,
