@@ -27,15 +27,21 @@ cv::Mat letterPixels(const cv::Mat& grey) {
   int darkest = 0, lightest = 255;
   for (int count = 0; (count += histogram[darkest]) < tail;) ++darkest;
   for (int count = 0; (count += histogram[lightest]) < tail;) --lightest;
-  const cv::Mat dark = grey <= darkest + LineMemory::kLetterLevels;
-  const cv::Mat light = grey >= lightest - LineMemory::kLetterLevels;
+  // OpenCV's functions rather than its matrix expressions, which share state
+  // between the threads that build them.
+  cv::Mat dark, light;
+  cv::compare(grey, darkest + LineMemory::kLetterLevels, dark, cv::CMP_LE);
+  cv::compare(grey, lightest - LineMemory::kLetterLevels, light, cv::CMP_GE);
   // Letters are where the lightest meet the darkest: a fill and its outline,
   // ink and paper. The picture behind them seldom has both side by side.
   const cv::Mat near = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));
   cv::Mat nearDark, nearLight;
   cv::dilate(dark, nearDark, near);
   cv::dilate(light, nearLight, near);
-  cv::Mat letters = (light & nearDark) | (dark & nearLight);
+  cv::Mat lightLetters, darkLetters, letters;
+  cv::bitwise_and(light, nearDark, lightLetters);
+  cv::bitwise_and(dark, nearLight, darkLetters);
+  cv::bitwise_or(lightLetters, darkLetters, letters);
   return letters;
 }
 
@@ -64,7 +70,9 @@ bool sameLetters(const cv::Mat& before, const cv::Mat& now, double lineHeight) {
   cv::bitwise_or(letterPixels(before), letterPixels(now), letters);
   cv::Mat difference;
   cv::absdiff(before, now, difference);
-  cv::Mat changed = (difference > LineMemory::kPixelChange) & letters;
+  cv::Mat moved, changed;
+  cv::compare(difference, LineMemory::kPixelChange, moved, cv::CMP_GT);
+  cv::bitwise_and(moved, letters, changed);
   // Stretches about a letter wide, half of one apart: each letter lies
   // nearly whole in one.
   const int stretch =

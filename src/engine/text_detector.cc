@@ -30,7 +30,7 @@ double meanInside(const cv::Mat& probabilities, const cv::RotatedRect& box) {
     polygon.emplace_back(static_cast<int>(std::lround(c.x)) - bounds.x,
                          static_cast<int>(std::lround(c.y)) - bounds.y);
   }
-  cv::Mat mask = cv::Mat::zeros(bounds.size(), CV_8UC1);
+  cv::Mat mask(bounds.size(), CV_8UC1, cv::Scalar(0));
   cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{polygon}, cv::Scalar(1));
   return cv::mean(probabilities(bounds), mask)[0];
 }
@@ -46,7 +46,10 @@ cv::Size detectorInputSize(int width, int height, int longest) {
 }
 
 std::vector<DetectedLine> linesFromProbabilities(const cv::Mat& probabilities) {
-  cv::Mat mask = probabilities > TextDetector::kPixelThreshold;
+  // OpenCV's functions rather than its matrix expressions, which share state
+  // between the threads that build them: lines are found on several at once.
+  cv::Mat mask;
+  cv::compare(probabilities, TextDetector::kPixelThreshold, mask, cv::CMP_GT);
   std::vector<std::vector<cv::Point>> contours;
   cv::findContours(mask, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
   if (contours.size() > kMaxCandidates) contours.resize(kMaxCandidates);
