@@ -3,6 +3,7 @@
 // previous difference plus 6, and more than 0.25 s after the last recorded cut.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace trimbay {
 
 class CutDetector {
  public:
+  // How many frames before a frame its decision reads: the previous frame's
+  // signature and the difference that frame made to the one before it.
+  static constexpr std::size_t kLookBack = 2;
+
   CutDetector() = default;
   // Goes on from a run whose last cut, if any, is `lastCut`: the gap rule
   // counts from it, and it is not among cuts().

@@ -1,5 +1,12 @@
 // Two measures of the mouth, from the inner-lip outline in coordinates
 // normalised to the face box.
+//
+// The outline is not the lips as drawn: the seam hands over the opening
+// between them (see FaceLandmarks::innerLips), each pair of points keeping
+// its gap around one level line through the corners. So the "height" both
+// measures read is the widest gap between the lips, and a closed mouth that
+// smiles or pouts reads as closed; on the lips as drawn these would be the
+// plain ratio of the outline's extent, which reads that curve as an opening.
 #pragma once
 
 #include "analysis/vision.h"

@@ -37,7 +37,11 @@ struct NormalizedPoint {
 };
 
 struct FaceLandmarks {
-  // The inner-lip outline; absent when the engine found none.
+  // The inner-lip outline as the opening between the lips: upper points from
+  // one corner to the other, then the lower ones between the corners in the
+  // same order, each below its partner on the upper lip. Each pair keeps its
+  // gap but is laid around one level line through the corners, so the curve
+  // of lips held together is taken out. Absent when the engine found none.
   std::optional<std::vector<NormalizedPoint>> innerLips;
 };
 

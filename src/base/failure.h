@@ -15,7 +15,7 @@ struct Failure {
 
 // A value, or the failure that prevented it.
 template <typename T>
-class Expected {
+class [[nodiscard]] Expected {
  public:
   Expected(T value) : content_(std::move(value)) {}
   Expected(Failure failure) : content_(std::move(failure)) {}
@@ -36,7 +36,7 @@ class Expected {
 
 // Success, or the failure that prevented it, for steps that give no value.
 template <>
-class Expected<void> {
+class [[nodiscard]] Expected<void> {
  public:
   Expected() = default;
   Expected(Failure failure) : failure_(std::move(failure)) {}

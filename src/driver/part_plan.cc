@@ -15,8 +15,8 @@ namespace {
 std::string at(double t) { return std::to_string(t) + " s"; }
 
 // The frames two neighbouring scans share must be the same frames, decoded
-// alike; and the later one must have seen the two frames before its part
-// that the cut rule looks back at.
+// alike; and the later one must have seen the frames before its part that
+// the cut rule looks back at.
 Expected<void> checkJoin(const PartScan& earlier, const PartScan& later) {
   if (later.part.firstSpan != earlier.part.endSpan) {
     return Failure{"the parts do not follow each other"};
@@ -25,14 +25,14 @@ Expected<void> checkJoin(const PartScan& earlier, const PartScan& later) {
   const std::vector<ScannedFrame>& b = later.frames;
   std::size_t before = 0;
   while (before < b.size() && !later.part.holds(b[before].t)) ++before;
-  if (before < 2) {
+  if (before < CutDetector::kLookBack) {
     return Failure{"too few frames before the part at " +
                    at(static_cast<double>(later.part.firstSpan) * kTextMemorySpan)};
   }
-  // The part depends on its own frames and the two before it. The frames
+  // The part depends on its own frames and those the rule looks back at. The frames
   // before those only start the decoder and any deinterlacer, whose first
   // pictures after a seek may differ: they are not compared.
-  const std::size_t first = before - 2;
+  const std::size_t first = before - CutDetector::kLookBack;
   // The earlier scan read every frame up to the end of its overlap: those of
   // the later scan from `first` on must be the same, and no more.
   const double overlapEnd =

@@ -4,31 +4,16 @@
 #include <limits>
 #include <optional>
 
+#include "base/utf8.h"
+
 namespace trimbay {
-
-namespace {
-
-// The code point at `text[i]` and the length of its UTF-8 sequence; malformed
-// bytes read as themselves, one at a time.
-std::pair<char32_t, std::size_t> codePointAt(const std::string& text, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  auto continuation = [&](std::size_t k) {
-    return i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-  };
-  auto bits = [&](std::size_t k) { return static_cast<char32_t>(text[i + k] & 0x3F); };
-  if (lead >= 0xE0 && lead < 0xF0 && continuation(1) && continuation(2)) {
-    return {(static_cast<char32_t>(lead & 0x0F) << 12) | (bits(1) << 6) | bits(2), 3};
-  }
-  return {lead, 1};
-}
-
-}  // namespace
 
 std::string foldFullWidth(const std::string& text) {
   std::string folded;
   folded.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    auto [point, length] = codePointAt(text, i);
+    // A malformed byte is kept as it is.
+    const auto [point, length] = nextCodePoint(text, i);
     if (point >= 0xFF01 && point <= 0xFF5E) {
       folded += static_cast<char>(point - 0xFF01 + 0x21);
     } else if (point == 0x3000) {

@@ -1,6 +1,8 @@
 #include "engine/diacritics.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <unicode/uchar.h>
@@ -8,24 +10,14 @@
 #include <unicode/utf8.h>
 
 #include "analysis/base_letter.h"
+#include "analysis/special_letters.h"
+#include "base/utf8.h"
 
 namespace trimbay {
 
 namespace {
 
 constexpr UChar32 kSharpS = 0x00DF;
-
-std::vector<UChar32> codePoints(const std::string& text) {
-  std::vector<UChar32> points;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::int32_t length = static_cast<std::int32_t>(text.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    points.push_back(c < 0 ? 0xFFFD : c);
-  }
-  return points;
-}
 
 std::string utf8(const std::vector<UChar32>& points) {
   std::string text;
@@ -56,58 +48,37 @@ bool isLatinText(const std::string& text) {
 
 namespace {
 
-// Latin letters that are not a base letter and a mark (Ł, Ø, Æ, ß, ı...),
-// and what a recogniser without them reads in their place. `followsPlainCase`:
-// the stand-in is the same letter without its stroke or dot, so the first
-// reading's case holds; a stand-in of another shape (t for Ł) says nothing of
-// the case, and the second reading's is kept.
+// Whether a recogniser without `letter` reads `plain` in its place (ł as l
+// or t), and whether `plain` then says the letter's case: nothing when it is
+// no stand-in of it.
 struct StandIn {
-  UChar32 letter;  // lower case
-  UChar32 plain;   // lower case
   bool followsPlainCase;
 };
-constexpr StandIn kStandIns[] = {
-    {0x0142, U'l', true}, {0x0142, U't', false}, {0x00F8, U'o', true},  {0x0111, U'd', true},
-    {0x00F0, U'd', true}, {0x00F0, U'o', true},  {0x00FE, U'p', false}, {0x00FE, U'b', false},
-    {0x0131, U'i', true}, {0x0127, U'h', true},  {0x0167, U't', true},  {kSharpS, U'b', false},
-};
-// Letters that stand for two: Æ for AE, Œ for OE.
-struct Ligature {
-  UChar32 letter;  // lower case
-  UChar32 first, second;
-};
-constexpr Ligature kLigatures[] = {{0x00E6, U'a', U'e'}, {0x0153, U'o', U'e'}};
-
-const StandIn* standIn(UChar32 plain, UChar32 letter) {
-  const UChar32 p = u_tolower(plain), l = u_tolower(letter);
-  for (const StandIn& s : kStandIns) {
-    if (s.letter == l && s.plain == p) return &s;
-  }
-  return nullptr;
+std::optional<StandIn> standIn(UChar32 plain, UChar32 letter) {
+  const SpecialLetter* special = specialLetter(u_tolower(letter));
+  const UChar32 p = u_tolower(plain);
+  if (special == nullptr || p > 0x7F) return std::nullopt;
+  const char c = static_cast<char>(p);
+  if (special->standIns.find(c) == std::string_view::npos) return std::nullopt;
+  return StandIn{special->sameShape.find(c) != std::string_view::npos};
 }
 
-const Ligature* ligature(UChar32 first, UChar32 second, UChar32 letter) {
-  const UChar32 l = u_tolower(letter);
-  for (const Ligature& g : kLigatures) {
-    if (g.letter == l && g.first == u_tolower(first) && g.second == u_tolower(second)) return &g;
-  }
-  return nullptr;
+// Whether `letter` stands for the two letters `first` and `second` (Æ for AE).
+bool isLigatureOf(UChar32 first, UChar32 second, UChar32 letter) {
+  const SpecialLetter* special = specialLetter(u_tolower(letter));
+  return special != nullptr && special->twoLetters && special->spelling.size() == 2 &&
+         u_tolower(first) == static_cast<UChar32>(special->spelling[0]) &&
+         u_tolower(second) == static_cast<UChar32>(special->spelling[1]);
 }
 
-bool isStandInLetter(UChar32 c) {
-  const UChar32 l = u_tolower(c);
-  return std::any_of(std::begin(kStandIns), std::end(kStandIns),
-                     [&](const StandIn& s) { return s.letter == l; }) ||
-         std::any_of(std::begin(kLigatures), std::end(kLigatures),
-                     [&](const Ligature& g) { return g.letter == l; });
-}
+bool isStandInLetter(UChar32 c) { return specialLetter(u_tolower(c)) != nullptr; }
 
 bool hasAccent(UChar32 c) { return baseLetter(c) != c || isStandInLetter(c); }
 
 // Whether a character of the first reading and one of the second are
 // readings of the same letter.
 bool sameLetter(UChar32 plain, UChar32 other) {
-  return matchKey(plain) == matchKey(other) || standIn(plain, other) != nullptr;
+  return matchKey(plain) == matchKey(other) || standIn(plain, other).has_value();
 }
 
 // Letters and digits make words; everything else separates them.
@@ -166,7 +137,7 @@ Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) 
     return isStandInLetter(b[j - 1]) && wordBefore(i) != kNoWord ? 0 : 1;
   };
   const auto ligatureAt = [&](std::size_t i, std::size_t j) {
-    return i >= 2 && j >= 1 && ligature(a[i - 2], a[i - 1], b[j - 1]) != nullptr;
+    return i >= 2 && j >= 1 && isLigatureOf(a[i - 2], a[i - 1], b[j - 1]);
   };
 
   // Edit distance with those costs.
@@ -211,9 +182,9 @@ Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) 
       } else if (inWord(letter)) {
         if (u_isalpha(letter)) ++alignment.matchedLetters;
         if (!hasAccent(letter) && hasAccent(other)) {
-          const StandIn* s = standIn(letter, other);
+          const std::optional<StandIn> s = standIn(letter, other);
           const bool plainCase =
-              u_isalpha(letter) && (s == nullptr || s->followsPlainCase) && other != kSharpS;
+              u_isalpha(letter) && (!s || s->followsPlainCase) && other != kSharpS;
           changes.push_back({i - 1, plainCase ? caseOf(letter, other) : other});
         }
       }

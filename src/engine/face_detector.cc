@@ -42,7 +42,19 @@ Expected<FaceDetector> FaceDetector::load(std::shared_ptr<onnx::Runtime> runtime
   Expected<onnx::Session> front =
       onnx::Session::open(std::move(runtime), frontModelPath, 1, 4, "close-up face detection");
   if (!front) return front.failure();
-  return FaceDetector(std::move(*back), std::move(*front));
+  FaceDetector detector(std::move(*back), std::move(*front));
+  // A model with the right number of outputs may still give outputs of
+  // another shape: each is run once on a black square, as it will be run.
+  const cv::Mat black(kBackInputSide, kBackInputSide, CV_8UC3, cv::Scalar::all(0));
+  const Tile square{0, 0, kBackInputSide};
+  if (!detector.detectInSquare(detector.back_, kBackInputSide, black, square)) {
+    return Failure{"cannot load model " + backModelPath + ": not the face detection model"};
+  }
+  if (!detector.detectInSquare(detector.front_, kFrontInputSide, black, square)) {
+    return Failure{"cannot load model " + frontModelPath +
+                   ": not the close-up face detection model"};
+  }
+  return detector;
 }
 
 Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(const onnx::Session& session,

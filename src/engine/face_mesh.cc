@@ -17,7 +17,13 @@ Expected<FaceMesh> FaceMesh::load(std::shared_ptr<onnx::Runtime> runtime,
   Expected<onnx::Session> session =
       onnx::Session::open(std::move(runtime), modelPath, 1, outputs, "face mesh");
   if (!session) return session.failure();
-  return FaceMesh(std::move(*session), model);
+  FaceMesh mesh(std::move(*session), model);
+  // Its outputs must be the points (and lips) and presence of a face: run once
+  // on a black crop.
+  if (!mesh.runOnCrop(cv::Mat(kInputSide, kInputSide, CV_8UC3, cv::Scalar::all(0)))) {
+    return Failure{"cannot load model " + modelPath + ": not the face mesh model"};
+  }
+  return mesh;
 }
 
 FaceMesh::InnerLips FaceMesh::innerLips(const Result& mesh) {

@@ -173,6 +173,11 @@ Expected<std::vector<OutputTensor>> Session::run(std::span<const InputTensor> in
       if (!failure) failure = check(api().GetDimensionsCount(info.get(), &dimensions));
       shape.resize(dimensions);
       if (!failure) failure = check(api().GetDimensions(info.get(), shape.data(), dimensions));
+      ONNXTensorElementDataType type{};
+      if (!failure) failure = check(api().GetTensorElementType(info.get(), &type));
+      if (!failure && type != ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT) {
+        failure = Failure{"the model gives an output that is not of floats"};
+      }
     }
     if (!failure) failure = check(api().GetTensorMutableData(value.get(), &data));
     outputs.emplace_back(std::move(value), std::move(shape), static_cast<const float*>(data));

@@ -85,7 +85,9 @@ struct OrtApi {
                                                OrtValue** out);  // 49
   void* unused50;
   OrtStatus* (*GetTensorMutableData)(OrtValue* value, void** out);  // 51
-  void* unused52to60[9];
+  void* unused52to59[8];
+  OrtStatus* (*GetTensorElementType)(const OrtTensorTypeAndShapeInfo* info,
+                                     ONNXTensorElementDataType* out);  // 60
   OrtStatus* (*GetDimensionsCount)(const OrtTensorTypeAndShapeInfo* info,
                                    std::size_t* out);  // 61
   OrtStatus* (*GetDimensions)(const OrtTensorTypeAndShapeInfo* info, std::int64_t* values,
@@ -129,6 +131,7 @@ TRIMBAY_ORT_ENTRY(SessionGetInputCount, 30);
 TRIMBAY_ORT_ENTRY(SessionGetInputName, 36);
 TRIMBAY_ORT_ENTRY(CreateTensorWithDataAsOrtValue, 49);
 TRIMBAY_ORT_ENTRY(GetTensorMutableData, 51);
+TRIMBAY_ORT_ENTRY(GetTensorElementType, 60);
 TRIMBAY_ORT_ENTRY(GetDimensionsCount, 61);
 TRIMBAY_ORT_ENTRY(GetTensorTypeAndShape, 65);
 TRIMBAY_ORT_ENTRY(CreateCpuMemoryInfo, 69);

@@ -95,7 +95,12 @@ Expected<TextDetector> TextDetector::load(std::shared_ptr<onnx::Runtime> runtime
   Expected<onnx::Session> session = onnx::Session::open(
       std::move(runtime), modelPath, 1, 1, "text detection", onnx::Session::Memory::asNeeded);
   if (!session) return session.failure();
-  return TextDetector(std::move(*session));
+  TextDetector detector(std::move(*session));
+  // Its output must be a map of the input's size: run once on a black picture.
+  if (!detector.detect(cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(0)), 0)) {
+    return Failure{"cannot load model " + modelPath + ": not the text detection model"};
+  }
+  return detector;
 }
 
 Expected<std::vector<DetectedLine>> TextDetector::detect(const cv::Mat& rgb, double minimumHeight) {

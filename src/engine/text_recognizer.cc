@@ -23,7 +23,14 @@ Expected<TextRecognizer> TextRecognizer::load(std::shared_ptr<onnx::Runtime> run
   Expected<onnx::Session> session =
       onnx::Session::open(std::move(runtime), modelPath, 1, 1, "text recognition");
   if (!session) return session.failure();
-  return TextRecognizer(std::move(*session), std::move(keys));
+  TextRecognizer recognizer(std::move(*session), std::move(keys));
+  // Its output must be a step of scores for each of the keys, run once on a
+  // black line as lines will be run.
+  if (!recognizer.readBatch({cv::Mat(kHeight, kNarrowestInput, CV_8UC3, cv::Scalar::all(0))})) {
+    return Failure{"cannot load model " + modelPath + ": not the text recognition model for " +
+                   keysPath};
+  }
+  return recognizer;
 }
 
 Expected<std::vector<DecodedLine>> TextRecognizer::readCrops(const std::vector<cv::Mat>& crops) {
@@ -86,6 +93,8 @@ Expected<std::vector<DecodedLine>> TextRecognizer::readBatch(const std::vector<c
   }
   const std::size_t steps = static_cast<std::size_t>(out.shape()[1]);
   const std::size_t classes = static_cast<std::size_t>(out.shape()[2]);
+  // A score for the blank, each key and the space.
+  if (classes != keys_.size() + 2) return Failure{"unexpected text recogniser output"};
   std::vector<DecodedLine> lines;
   for (std::size_t n = 0; n < crops.size(); ++n) {
     lines.push_back(decodeCtc(out.values().subspan(n * steps * classes, steps * classes), steps,

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/utf8.h"
+
 namespace trimbay {
 
 void JsonWriter::beforeValue() {
@@ -94,34 +96,6 @@ void JsonWriter::string(std::string_view text) {
   out_ += '"';
 }
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0.
-std::size_t utf8SequenceLength(std::string_view s) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  auto continuation = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
-  unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    unsigned char second = byte(1);
-    if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
-    if (lead == 0xED && second >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    unsigned char second = byte(1);
-    if (lead == 0xF0 && second < 0x90) return 0;   // overlong
-    if (lead == 0xF4 && second >= 0x90) return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
-}  // namespace
-
 void appendJsonStringBody(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::size_t i = 0;
@@ -159,9 +133,9 @@ void appendJsonStringBody(std::string& out, std::string_view text) {
           out += kHex[c & 0xF];
         } else if (c < 0x80) {
           out += static_cast<char>(c);
-        } else if (std::size_t n = utf8SequenceLength(text.substr(i)); n > 0) {
-          out.append(text.substr(i, n));
-          i += n;
+        } else if (const Utf8Step step = nextCodePoint(text, i); step.codePoint >= 0) {
+          out.append(text.substr(i, step.length));
+          i += step.length;
           continue;
         } else {
           out += "\xEF\xBF\xBD";

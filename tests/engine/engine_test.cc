@@ -112,6 +112,44 @@ TEST(Engine, AnUnreadableFaceMeshFailsTheLoadWithItsName) {
   EXPECT_FALSE(Engine::load(swapped));
 }
 
+// A model with as many inputs and outputs as ours but outputs of another
+// shape or type would give every frame nothing, and a run an empty report:
+// the load fails instead, naming the file.
+TEST(Engine, AModelWithOutputsOfAnotherShapeOrTypeFailsTheLoad) {
+  struct Case {
+    std::string ModelPaths::*model;
+    int outputs;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {&ModelPaths::faceDetector, 4, "scalars"},   {&ModelPaths::closeUpFaceDetector, 4, "scalars"},
+      {&ModelPaths::faceMesh, 2, "scalars"},       {&ModelPaths::lipFaceMesh, 3, "scalars"},
+      {&ModelPaths::textDetector, 1, "scalars"},   {&ModelPaths::textDetector, 1, "whole-numbers"},
+      {&ModelPaths::textRecognizer, 1, "scalars"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string wrong =
+        std::string(TRIMBAY_CLIP_DIR) + "/wrong-model-" + std::to_string(n++) + ".onnx";
+    const test::ToolRun made =
+        test::runProgram(std::string(TRIMBAY_SOURCE_DIR) + "/tests/scripts/make_wrong_model",
+                         {wrong, std::to_string(c.outputs), c.kind}, "", 60);
+    ASSERT_EQ(0, made.status) << made.err;
+    ModelPaths paths = builtModels();
+    paths.*c.model = wrong;
+    Expected<Engine> engine = Engine::load(paths);
+    ASSERT_FALSE(engine) << wrong;
+    EXPECT_EQ(0u, engine.failure().message.find("cannot load model " + wrong + ": not the "))
+        << engine.failure().message;
+  }
+  // The recogniser's scores must be those of its keys.
+  ModelPaths fewerKeys = builtModels();
+  const std::string keys = std::string(TRIMBAY_CLIP_DIR) + "/fewer-keys.txt";
+  std::ofstream(keys) << "a\nb\nc\n";
+  fewerKeys.textKeys = keys;
+  EXPECT_FALSE(Engine::load(fewerKeys));
+}
+
 TEST_F(EngineTest, NoFaceOnAFlatOrEmptyPicture) {
   EXPECT_TRUE(observe(cv::Mat(360, 640, CV_8UC3, cv::Scalar(90, 120, 150))).empty());
   // A picture with no memory behind it fails that frame's requests only.

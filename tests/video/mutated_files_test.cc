@@ -57,7 +57,13 @@ Bytes mutate(const Bytes& original, const Bytes& other, std::mt19937& random) {
   return bytes;
 }
 
-TEST(MutatedFiles, EveryRunEndsWithAReportOrOneMessage) {
+// The copies are dealt out to a few shards, so that CTest runs them side by
+// side; each copy's damage depends on its number alone.
+constexpr int kShards = 4;
+
+class MutatedFiles : public testing::TestWithParam<int> {};
+
+TEST_P(MutatedFiles, EveryRunEndsWithAReportOrOneMessage) {
   const Bytes mp4 = readFile(test::clip("face-smile.mp4"));
   const Bytes ts = readFile(test::clip("segment.ts"));
   ASSERT_FALSE(mp4.empty());
@@ -68,9 +74,9 @@ TEST(MutatedFiles, EveryRunEndsWithAReportOrOneMessage) {
   // The sanitizer pass of the test command runs fewer copies to stay quick.
   const char* count = std::getenv("TRIMBAY_MUTATED_COPIES");
   const int copies = count != nullptr ? std::atoi(count) : 200;
-  std::mt19937 random(20261216);
   int reports = 0, messages = 0;
-  for (int i = 0; i < copies; ++i) {
+  for (int i = GetParam(); i < copies; i += kShards) {
+    std::mt19937 random(20261216 + static_cast<unsigned>(i));
     const bool useMp4 = i % 2 == 0;
     const Bytes bytes = mutate(useMp4 ? mp4 : ts, useMp4 ? ts : mp4, random);
     const std::string path =
@@ -97,9 +103,12 @@ TEST(MutatedFiles, EveryRunEndsWithAReportOrOneMessage) {
     std::filesystem::remove(path);
   }
   // Both ways out are exercised.
-  EXPECT_GT(reports, copies / 10);
-  EXPECT_GT(messages, copies / 10);
+  const int dealt = copies / kShards;
+  EXPECT_GT(reports, dealt / 10);
+  EXPECT_GT(messages, dealt / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, MutatedFiles, testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace trimbay
