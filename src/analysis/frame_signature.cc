@@ -6,6 +6,29 @@
 
 namespace trimbay {
 
+namespace {
+
+// The pixels of one cell of the grid, at the decode size: rows [y0, y1),
+// columns [x0, x1).
+struct CellBounds {
+  std::int64_t y0, y1, x0, x1;
+};
+
+// Calls `read(cell, bounds)` for each cell of the grid over a picture of
+// `width` × `height`, row by row.
+template <typename Read>
+void forEachCell(std::int64_t width, std::int64_t height, Read read) {
+  for (std::int64_t i = 0; i < kSignatureRows; ++i) {
+    for (std::int64_t j = 0; j < kSignatureColumns; ++j) {
+      read(static_cast<std::size_t>(i * kSignatureColumns + j),
+           CellBounds{i * height / kSignatureRows, (i + 1) * height / kSignatureRows,
+                      j * width / kSignatureColumns, (j + 1) * width / kSignatureColumns});
+    }
+  }
+}
+
+}  // namespace
+
 Signature signature(const Picture& picture) {
   std::optional<LumaPlane> plane = readLumaPlane(picture);
   if (!plane) return {};
@@ -17,29 +40,19 @@ Signature signature(const DecodedFrame& frame) {
 }
 
 Signature signature(const LumaPlane& plane) {
-  const std::int64_t w = plane.width;
-  const std::int64_t h = plane.height;
   Signature entries(kSignatureRows * kSignatureColumns, 0.0f);
-  for (std::int64_t i = 0; i < kSignatureRows; ++i) {
-    const std::int64_t y0 = i * h / kSignatureRows;
-    const std::int64_t y1 = (i + 1) * h / kSignatureRows;
-    for (std::int64_t j = 0; j < kSignatureColumns; ++j) {
-      const std::int64_t x0 = j * w / kSignatureColumns;
-      const std::int64_t x1 = (j + 1) * w / kSignatureColumns;
-      std::int64_t sum = 0;
-      std::int64_t count = 0;
-      for (std::int64_t y = y0; y < y1; y += 4) {
-        const std::uint8_t* row = plane.base + y * plane.bytesPerRow;
-        for (std::int64_t x = x0; x < x1; x += 4) {
-          sum += row[x];
-          ++count;
-        }
-      }
-      if (count >= 1) {
-        entries[i * kSignatureColumns + j] = static_cast<float>(sum) / static_cast<float>(count);
+  forEachCell(plane.width, plane.height, [&](std::size_t cell, const CellBounds& b) {
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+    for (std::int64_t y = b.y0; y < b.y1; y += 4) {
+      const std::uint8_t* row = plane.base + y * plane.bytesPerRow;
+      for (std::int64_t x = b.x0; x < b.x1; x += 4) {
+        sum += row[x];
+        ++count;
       }
     }
-  }
+    if (count >= 1) entries[cell] = static_cast<float>(sum) / static_cast<float>(count);
+  });
   return entries;
 }
 
@@ -57,34 +70,28 @@ Signature signature(const UnscaledLuma& luma) {
     return std::pair{first, end};
   };
   Signature entries(kSignatureRows * kSignatureColumns, 0.0f);
-  for (std::int64_t i = 0; i < kSignatureRows; ++i) {
-    const std::int64_t y0 = i * h / kSignatureRows;
-    const std::int64_t y1 = (i + 1) * h / kSignatureRows;
-    for (std::int64_t j = 0; j < kSignatureColumns; ++j) {
-      const std::int64_t x0 = j * w / kSignatureColumns;
-      const std::int64_t x1 = (j + 1) * w / kSignatureColumns;
-      double sum = 0;
-      std::int64_t count = 0;
-      for (std::int64_t y = y0; y < y1; y += 4) {
-        const auto [top, bottom] = covered(y, h, plane.height);
-        for (std::int64_t x = x0; x < x1; x += 4) {
-          const auto [left, right] = covered(x, w, plane.width);
-          std::int64_t area = 0;
-          for (std::int64_t row = top; row < bottom; ++row) {
-            const std::uint8_t* at = plane.base + row * plane.bytesPerRow;
-            for (std::int64_t column = left; column < right; ++column) area += at[column];
-          }
-          sum += static_cast<double>(area) / static_cast<double>((bottom - top) * (right - left));
-          ++count;
+  forEachCell(w, h, [&](std::size_t cell, const CellBounds& b) {
+    double sum = 0;
+    std::int64_t count = 0;
+    for (std::int64_t y = b.y0; y < b.y1; y += 4) {
+      const auto [top, bottom] = covered(y, h, plane.height);
+      for (std::int64_t x = b.x0; x < b.x1; x += 4) {
+        const auto [left, right] = covered(x, w, plane.width);
+        std::int64_t area = 0;
+        for (std::int64_t row = top; row < bottom; ++row) {
+          const std::uint8_t* at = plane.base + row * plane.bytesPerRow;
+          for (std::int64_t column = left; column < right; ++column) area += at[column];
         }
-      }
-      if (count >= 1) {
-        double mean = sum / static_cast<double>(count);
-        if (luma.fullRange) mean = 16 + mean * 219 / 255;
-        entries[i * kSignatureColumns + j] = static_cast<float>(mean);
+        sum += static_cast<double>(area) / static_cast<double>((bottom - top) * (right - left));
+        ++count;
       }
     }
-  }
+    if (count >= 1) {
+      double mean = sum / static_cast<double>(count);
+      if (luma.fullRange) mean = 16 + mean * 219 / 255;
+      entries[cell] = static_cast<float>(mean);
+    }
+  });
   return entries;
 }
 

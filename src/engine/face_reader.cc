@@ -88,7 +88,34 @@ void lookNextAround(const std::vector<FaceMesh::Point>& points, const FaceCrop& 
   track.angle = look.angle;
 }
 
+// Whether `bounds` lie on a face already kept, whose mesh had `kept`; if not,
+// they are kept.
+bool keptBefore(std::vector<ScoredBox>& kept, const ScoredBox& bounds) {
+  const bool seen = std::any_of(kept.begin(), kept.end(), [&](const ScoredBox& b) {
+    return intersectionOverUnion(b, bounds) >= FaceReader::kSameFaceOverlap;
+  });
+  if (!seen) kept.push_back(bounds);
+  return seen;
+}
+
 }  // namespace
+
+Expected<std::optional<FaceReader::Measured>> FaceReader::measure(const cv::Mat& rgb,
+                                                                  const FaceCrop& crop) {
+  // The first mesh tells whether there is a face at all (not a cat, a
+  // headlight, a cup). It places the second, a tighter crop that fits the
+  // face far better when the first sits off the face or the head leans;
+  // there the attention mesh gives the face's lips. On a small face that crop
+  // is too blurred for the presence score, so only the first one's counts.
+  Expected<FaceMesh::Result> first = mesh_.run(rgb, crop);
+  if (!first) return first.failure();
+  if (!(first->presence >= kMinFacePresence)) return std::optional<Measured>();
+  const FaceCrop tight = placedByMesh(first->points, crop);
+  Expected<FaceMesh::Result> second = lipMesh_.run(rgb, tight);
+  if (!second) return second.failure();
+  const ScoredBox bounds = meshBox(second->points, tight);
+  return std::optional<Measured>(Measured{tight, std::move(*second), bounds});
+}
 
 Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
   Expected<std::vector<ScoredBox>> boxes = detector_.detect(rgb);
@@ -97,29 +124,17 @@ Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
   std::vector<ScoredBox> meshBounds;  // of the faces kept, in picture pixels
   for (const ScoredBox& box : *boxes) {
     // The first mesh is placed by the detector's box and eyes, with room
-    // around the face: it tells whether there is a face at all (not a cat, a
-    // headlight, a cup). It places the second, a tighter crop that fits the
-    // face far better when the box sits off the face or the head leans; there
-    // the attention mesh gives the face's lips. On a small face that crop is
-    // too blurred for the presence score, so only the first one's counts.
-    FaceCrop crop = faceCrop(box);
-    Expected<FaceMesh::Result> mesh = mesh_.run(rgb, crop);
-    if (!mesh) return mesh.failure();
-    if (!(mesh->presence >= kMinFacePresence)) continue;
-    crop = placedByMesh(mesh->points, crop);
-    mesh = lipMesh_.run(rgb, crop);
-    if (!mesh) return mesh.failure();
+    // around the face.
+    Expected<std::optional<Measured>> measured = measure(rgb, faceCrop(box));
+    if (!measured) return measured.failure();
+    if (!*measured) continue;
+    Measured& face = **measured;
     // A second box on a face already kept: its mesh lies on the same face.
-    const ScoredBox bounds = meshBox(mesh->points, crop);
-    const bool seen = std::any_of(meshBounds.begin(), meshBounds.end(), [&](const ScoredBox& b) {
-      return intersectionOverUnion(b, bounds) >= kSameFaceOverlap;
-    });
-    if (seen) continue;
-    meshBounds.push_back(bounds);
+    if (keptBefore(meshBounds, face.bounds)) continue;
     FaceTrack next;
-    relateBox(box, bounds, next);
-    lookNextAround(mesh->points, crop, next);
-    faces.push_back({box, crop, std::move(*mesh), next});
+    relateBox(box, face.bounds, next);
+    lookNextAround(face.mesh.points, face.crop, next);
+    faces.push_back({box, face.crop, std::move(face.mesh), next});
   }
   return faces;
 }
@@ -129,24 +144,17 @@ Expected<std::optional<std::vector<LocatedFace>>> FaceReader::follow(
   std::vector<LocatedFace> faces;
   std::vector<ScoredBox> meshBounds;
   for (const FaceTrack& track : tracks) {
-    // As on a detected face, a first mesh where the face was tells whether
-    // it is still there and places the second, tight crop.
-    FaceCrop crop{{track.centreX, track.centreY}, track.side, track.angle};
-    Expected<FaceMesh::Result> mesh = mesh_.run(rgb, crop);
-    if (!mesh) return mesh.failure();
-    if (!(mesh->presence >= kMinFacePresence)) return std::optional<std::vector<LocatedFace>>();
-    crop = placedByMesh(mesh->points, crop);
-    mesh = lipMesh_.run(rgb, crop);
-    if (!mesh) return mesh.failure();
-    const ScoredBox bounds = meshBox(mesh->points, crop);
-    const bool seen = std::any_of(meshBounds.begin(), meshBounds.end(), [&](const ScoredBox& b) {
-      return intersectionOverUnion(b, bounds) >= kSameFaceOverlap;
-    });
-    if (seen) continue;
-    meshBounds.push_back(bounds);
+    // As on a detected face, the first mesh where the face was tells whether
+    // it is still there.
+    Expected<std::optional<Measured>> measured =
+        measure(rgb, FaceCrop{{track.centreX, track.centreY}, track.side, track.angle});
+    if (!measured) return measured.failure();
+    if (!*measured) return std::optional<std::vector<LocatedFace>>();
+    Measured& face = **measured;
+    if (keptBefore(meshBounds, face.bounds)) continue;
     FaceTrack next = track;
-    lookNextAround(mesh->points, crop, next);
-    faces.push_back({relatedBox(track, bounds), crop, std::move(*mesh), next});
+    lookNextAround(face.mesh.points, face.crop, next);
+    faces.push_back({relatedBox(track, face.bounds), face.crop, std::move(face.mesh), next});
   }
   return std::optional<std::vector<LocatedFace>>(std::move(faces));
 }

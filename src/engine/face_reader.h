@@ -66,6 +66,16 @@ class FaceReader {
                                                            const std::vector<FaceTrack>& tracks);
 
  private:
+  // A face measured where `crop` looks: the crop its second mesh was drawn
+  // on, that mesh, and its bounds in the picture.
+  struct Measured {
+    FaceCrop crop;
+    FaceMesh::Result mesh;
+    ScoredBox bounds;
+  };
+  // Both meshes where `crop` looks; nothing when the first finds no face.
+  Expected<std::optional<Measured>> measure(const cv::Mat& rgb, const FaceCrop& crop);
+
   FaceDetector detector_;
   FaceMesh mesh_;
   FaceMesh lipMesh_;
