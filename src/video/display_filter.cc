@@ -44,6 +44,11 @@ std::optional<std::string> displayFilters(const AVFrame& picture, bool interlace
   return chain;
 }
 
+DisplayNeeds displayNeeds(const AVFrame& picture, bool interlacedStream, int width, int height) {
+  return DisplayNeeds{displayFilters(picture, interlacedStream, width, height), picture.width,
+                      picture.height, picture.format, picture.sample_aspect_ratio};
+}
+
 Expected<DisplayFilter> DisplayFilter::make(const AVFrame& first, AVRational timeBase,
                                             const std::string& filters) {
   DisplayFilter filter;

@@ -1,8 +1,9 @@
 // What a viewer sees of a decoded picture: interlaced pictures deinterlaced,
 // one picture per frame at the frame's own time (bwdif), and HDR pictures
 // (PQ or HLG) tone-mapped to SDR BT.709 (zscale and tonemap), before anything
-// is measured on them. Built on libavfilter, on the first picture that needs
-// it; progressive SDR pictures never go through it.
+// is measured on them. Built on libavfilter for the pictures that need it,
+// and built again when they come to need other filters; progressive SDR
+// pictures never go through it.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,27 @@ using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 // the pictures are decoded to.
 std::optional<std::string> displayFilters(const AVFrame& picture, bool interlacedStream, int width,
                                           int height);
+
+// What a picture needs to be shown: its filters, and the shape of picture a
+// filter set up for it takes in. Two pictures need the same when neither
+// needs a filter, or both need the same filters on pictures of one shape.
+struct DisplayNeeds {
+  std::optional<std::string> filters;
+  int width = 0;
+  int height = 0;
+  int format = -1;
+  AVRational pixelAspect{0, 1};
+
+  bool operator==(const DisplayNeeds& other) const {
+    if (filters != other.filters) return false;
+    return !filters ||
+           (width == other.width && height == other.height && format == other.format &&
+            pixelAspect.num == other.pixelAspect.num && pixelAspect.den == other.pixelAspect.den);
+  }
+};
+
+// What `picture` needs (see displayFilters).
+DisplayNeeds displayNeeds(const AVFrame& picture, bool interlacedStream, int width, int height);
 
 class DisplayFilter {
  public:

@@ -113,11 +113,24 @@ struct VideoSource::State {
   // converted (reading fails). Lets go of the picture.
   std::optional<DecodedFrame> deliver(AVFrame& picture, std::int64_t timestamp);
 
-  // Deinterlacing and tone mapping, for streams that need them.
+  // Deinterlacing and tone mapping, for the pictures that need them. The
+  // filter follows the pictures: a picture that needs other filters than the
+  // one before (a broadcast whose programme turns interlaced or HDR after an
+  // advertisement), or that changes size or format under a filter, waits
+  // while the pictures in the filter come out, and then goes through the
+  // filter it needs, or none.
   std::optional<DisplayFilter> filter;
   av::FramePtr filtered;
-  bool filterChecked = false;  // the first picture has been looked at
+  bool filterChecked = false;  // a picture has been looked at
   bool filterFlushed = false;  // the filter has been told that pictures ended
+  DisplayNeeds needs;          // what the pictures going through need
+  av::FramePtr waiting;        // a picture waiting for the filter to empty
+  // Whether any picture was interlaced: from then on every picture goes
+  // through the deinterlacer, which passes progressive ones untouched, so a
+  // stream that mixes the two is not set up afresh at each change.
+  bool seenInterlaced = false;
+  // Sets up what `picture` needs; false when that fails (the run has failed).
+  bool startFilterFor(const AVFrame& picture, const DisplayNeeds& wanted);
 
   // Containers without an index (transport streams) seek by searching for a
   // time, and may land after the keyframe that the range start needs: the
@@ -355,6 +368,7 @@ bool VideoSource::State::landedLate(std::optional<std::int64_t> timestamp) {
   filter.reset();
   filterChecked = false;
   filterFlushed = false;
+  waiting.reset();
   // Back at the start, the file is read from its first byte where the
   // container allows: a time search may again land past the first keyframe.
   int rc = seekTarget > first ? -1 : av_seek_frame(track.input.get(), -1, 0, AVSEEK_FLAG_BYTE);
@@ -373,6 +387,24 @@ bool VideoSource::State::landedLate(std::optional<std::int64_t> timestamp) {
 
 std::optional<DecodedFrame> VideoSource::nextFrame() { return state_->ready.pop(); }
 
+bool VideoSource::State::startFilterFor(const AVFrame& picture, const DisplayNeeds& wanted) {
+  filterChecked = true;
+  needs = wanted;
+  if (!wanted.filters) return true;
+  Expected<DisplayFilter> made = DisplayFilter::make(picture, stream().time_base, *wanted.filters);
+  if (!made) {
+    fail(made.failure().message);
+    return false;
+  }
+  filter.emplace(std::move(*made));
+  if (!filtered) filtered.reset(av_frame_alloc());
+  if (!filtered) {
+    fail("cannot set up the picture filter");
+    return false;
+  }
+  return true;
+}
+
 std::optional<DecodedFrame> VideoSource::State::decodeNext() {
   State& s = *this;
   while (!s.finished && s.decoder) {
@@ -389,8 +421,26 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
         continue;
       }
       if (s.filterFlushed) {
-        s.finished = true;
-        break;
+        if (!s.waiting) {
+          s.finished = true;
+          break;
+        }
+        // The filter is empty: the waiting picture goes on as it needs.
+        av::FramePtr next = std::move(s.waiting);
+        s.filter.reset();
+        s.filterFlushed = false;
+        if (!s.startFilterFor(*next, s.needs)) break;
+        if (s.filter) {
+          Expected<void> sent = s.filter->send(next.get());
+          if (!sent) {
+            s.fail(sent.failure().message);
+            break;
+          }
+          continue;
+        }
+        const std::int64_t timestamp = next->pts;
+        if (std::optional<DecodedFrame> frame = s.deliver(*next, timestamp)) return frame;
+        continue;
       }
     }
     int rc = avcodec_receive_frame(s.decoder.get(), s.decoded.get());
@@ -427,27 +477,29 @@ std::optional<DecodedFrame> VideoSource::State::decodeNext() {
       av_frame_unref(s.decoded.get());
       continue;
     }
-    if (!s.filterChecked) {
-      // The first picture tells whether the stream needs deinterlacing or
-      // tone mapping.
-      s.filterChecked = true;
-      const AVFieldOrder order = s.stream().codecpar->field_order;
-      const bool interlaced = order != AV_FIELD_UNKNOWN && order != AV_FIELD_PROGRESSIVE;
-      if (std::optional<std::string> chain =
-              displayFilters(*s.decoded, interlaced, s.decodeWidth, s.decodeHeight)) {
-        Expected<DisplayFilter> made =
-            DisplayFilter::make(*s.decoded, s.stream().time_base, *chain);
-        if (!made) {
-          s.fail(made.failure().message);
-          break;
-        }
-        s.filter.emplace(std::move(*made));
-        s.filtered.reset(av_frame_alloc());
-        if (!s.filtered) {
+    // Whether the picture needs deinterlacing or tone mapping, and whether
+    // that is what the pictures before it needed.
+    const AVFieldOrder order = s.stream().codecpar->field_order;
+    s.seenInterlaced = s.seenInterlaced || s.decoded->interlaced_frame ||
+                       (order != AV_FIELD_UNKNOWN && order != AV_FIELD_PROGRESSIVE);
+    const DisplayNeeds wanted =
+        displayNeeds(*s.decoded, s.seenInterlaced, s.decodeWidth, s.decodeHeight);
+    if (!s.filterChecked || wanted != s.needs) {
+      if (s.filter) {
+        // The pictures in the filter come out first.
+        s.decoded->pts = timestamp;
+        s.waiting.reset(av_frame_alloc());
+        if (!s.waiting) {
           s.fail("cannot set up the picture filter");
           break;
         }
+        av_frame_move_ref(s.waiting.get(), s.decoded.get());
+        s.needs = wanted;
+        s.filterFlushed = true;
+        if (Expected<void> sent = s.filter->send(nullptr); !sent) s.fail(sent.failure().message);
+        continue;
       }
+      if (!s.startFilterFor(*s.decoded, wanted)) break;
     }
     if (s.filter) {
       s.decoded->pts = timestamp;

@@ -1,5 +1,6 @@
 // Interlaced and HDR video are measured as a viewer sees them: the same faces,
-// text, bands and cuts as a progressive SDR copy of the same pictures.
+// text, bands and cuts as a progressive SDR copy of the same pictures, also
+// when a stream turns interlaced or HDR part-way.
 #include <gtest/gtest.h>
 
 #include "support/report_text.h"
@@ -51,6 +52,10 @@ TEST(PictureKinds, InterlacedAndHdrVideoMatchTheirProgressiveSdrCopies) {
       {"cuts-interlaced.mp4", "cuts.mp4", true},      // cuts stay where they were
       {"hdr-smpte2084.mp4", "sdr.mp4"},               // PQ (HDR10)
       {"hdr-arib-std-b67.mp4", "sdr.mp4"},            // HLG
+      // Broadcasts whose pictures turn interlaced, or HLG, after 0.6 s of
+      // progressive SDR: the filter follows the pictures.
+      {"turns-interlaced.ts", "turns-progressive.ts"},
+      {"turns-hlg.ts", "turns-sdr.ts"},
   };
   for (const Pair& pair : pairs) {
     SCOPED_TRACE(pair.name);
