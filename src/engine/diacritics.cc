@@ -10,7 +10,7 @@
 #include <unicode/utf8.h>
 
 #include "analysis/base_letter.h"
-#include "analysis/special_letters.h"
+#include "analysis/letter_forms.h"
 #include "base/utf8.h"
 
 namespace trimbay {
@@ -55,23 +55,23 @@ struct StandIn {
   bool followsPlainCase;
 };
 std::optional<StandIn> standIn(UChar32 plain, UChar32 letter) {
-  const SpecialLetter* special = specialLetter(u_tolower(letter));
+  const LetterForm* form = letterForm(u_tolower(letter));
   const UChar32 p = u_tolower(plain);
-  if (special == nullptr || p > 0x7F) return std::nullopt;
+  if (form == nullptr || p > 0x7F) return std::nullopt;
   const char c = static_cast<char>(p);
-  if (special->standIns.find(c) == std::string_view::npos) return std::nullopt;
-  return StandIn{special->sameShape.find(c) != std::string_view::npos};
+  if (form->standIns.find(c) == std::string_view::npos) return std::nullopt;
+  return StandIn{form->sameShape.find(c) != std::string_view::npos};
 }
 
 // Whether `letter` stands for the two letters `first` and `second` (Æ for AE).
 bool isLigatureOf(UChar32 first, UChar32 second, UChar32 letter) {
-  const SpecialLetter* special = specialLetter(u_tolower(letter));
-  return special != nullptr && special->twoLetters && special->spelling.size() == 2 &&
-         u_tolower(first) == static_cast<UChar32>(special->spelling[0]) &&
-         u_tolower(second) == static_cast<UChar32>(special->spelling[1]);
+  const LetterForm* form = letterForm(u_tolower(letter));
+  return form != nullptr && form->twoLetters && form->spelling.size() == 2 &&
+         u_tolower(first) == static_cast<UChar32>(form->spelling[0]) &&
+         u_tolower(second) == static_cast<UChar32>(form->spelling[1]);
 }
 
-bool isStandInLetter(UChar32 c) { return specialLetter(u_tolower(c)) != nullptr; }
+bool isStandInLetter(UChar32 c) { return letterForm(u_tolower(c)) != nullptr; }
 
 bool hasAccent(UChar32 c) { return baseLetter(c) != c || isStandInLetter(c); }
 

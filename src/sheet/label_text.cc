@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "analysis/base_letter.h"
-#include "analysis/special_letters.h"
+#include "analysis/letter_forms.h"
 #include "base/utf8.h"
 
 namespace trimbay {
@@ -20,11 +20,11 @@ std::string drawableText(const std::string& utf8) {
       shown += static_cast<char>(base);
       continue;
     }
-    const SpecialLetter* special = specialLetter(c);
-    if (special == nullptr) {
+    const LetterForm* form = letterForm(c);
+    if (form == nullptr) {
       shown += '?';
     } else {
-      shown += c == special->lower ? special->spelling : special->upperSpelling;
+      shown += c == form->lower ? form->spelling : form->upperSpelling;
     }
   }
   return shown;

@@ -1,12 +1,10 @@
-#include "analysis/special_letters.h"
-
-#include <iterator>
+#include "analysis/letter_forms.h"
 
 namespace trimbay {
 
 namespace {
 
-constexpr SpecialLetter kLetters[] = {
+constexpr LetterForm kLetters[] = {
     {0x0142, 0x0141, "l", "L", "lt", "l", false},   // Ł
     {0x00F8, 0x00D8, "o", "O", "o", "o", false},    // Ø
     {0x0111, 0x0110, "d", "D", "d", "d", false},    // Đ
@@ -22,10 +20,8 @@ constexpr SpecialLetter kLetters[] = {
 
 }  // namespace
 
-std::span<const SpecialLetter> specialLetters() { return kLetters; }
-
-const SpecialLetter* specialLetter(std::int32_t c) {
-  for (const SpecialLetter& letter : kLetters) {
+const LetterForm* letterForm(std::int32_t c) {
+  for (const LetterForm& letter : kLetters) {
     if (c == letter.lower || (letter.upper != 0 && c == letter.upper)) return &letter;
   }
   return nullptr;

@@ -4,12 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace trimbay {
 
-struct SpecialLetter {
+struct LetterForm {
   std::int32_t lower = 0;  // ł
   std::int32_t upper = 0;  // Ł; 0 when it has no capital of its own
   // In plain letters: "l" and "L", "th" and "Th", "ae" and "AE".
@@ -26,9 +25,7 @@ struct SpecialLetter {
   bool twoLetters = false;
 };
 
-std::span<const SpecialLetter> specialLetters();
-
 // The row of `c` in either case, or nothing.
-const SpecialLetter* specialLetter(std::int32_t c);
+const LetterForm* letterForm(std::int32_t c);
 
 }  // namespace trimbay
