@@ -45,6 +45,15 @@ cv::Mat letterPixels(const cv::Mat& grey) {
   return letters;
 }
 
+// Everything `lines` report, line after line.
+std::vector<TextObservation> reportedBy(const std::vector<LineMemory::Line>& lines) {
+  std::vector<TextObservation> all;
+  for (const LineMemory::Line& line : lines) {
+    all.insert(all.end(), line.observations.begin(), line.observations.end());
+  }
+  return all;
+}
+
 }  // namespace
 
 bool unchangedBlocks(const cv::Mat& a, const cv::Mat& b) {
@@ -105,13 +114,7 @@ void LineMemory::Reading::add(const cv::Rect2d& box, std::vector<TextObservation
   lines_.push_back(std::move(line));
 }
 
-std::vector<TextObservation> LineMemory::Reading::reported() const {
-  std::vector<TextObservation> all;
-  for (const Line& line : lines_) {
-    all.insert(all.end(), line.observations.begin(), line.observations.end());
-  }
-  return all;
-}
+std::vector<TextObservation> LineMemory::Reading::reported() const { return reportedBy(lines_); }
 
 bool LineMemory::near(const cv::Rect2d& remembered, const cv::Rect2d& box) const {
   const double move = std::max(kBoxPixels, kBoxMove * box.height);
@@ -124,11 +127,7 @@ bool LineMemory::near(const cv::Rect2d& remembered, const cv::Rect2d& box) const
 std::optional<std::vector<TextObservation>> LineMemory::unchangedPicture(
     const cv::Mat& grey) const {
   if (picture_.empty() || !unchangedBlocks(grey, picture_)) return std::nullopt;
-  std::vector<TextObservation> all;
-  for (const Line& line : lines_) {
-    all.insert(all.end(), line.observations.begin(), line.observations.end());
-  }
-  return all;
+  return reportedBy(lines_);
 }
 
 const LineMemory::Line* LineMemory::unchangedLine(const cv::Mat& grey,
