@@ -369,6 +369,7 @@ bool VideoSource::State::landedLate(std::optional<std::int64_t> timestamp) {
   filterChecked = false;
   filterFlushed = false;
   waiting.reset();
+  seenInterlaced = false;
   // Back at the start, the file is read from its first byte where the
   // container allows: a time search may again land past the first keyframe.
   int rc = seekTarget > first ? -1 : av_seek_frame(track.input.get(), -1, 0, AVSEEK_FLAG_BYTE);
