@@ -13,6 +13,7 @@
 #include "base/failure.h"
 #include "video/decode_size.h"
 #include "video/display_rotation.h"
+#include "video/frame_delivery.h"
 #include "video/frame_source.h"
 #include "video/input_io.h"
 
@@ -41,11 +42,7 @@ class VideoSource final : public FrameSource {
   // for the path in messages.
   Expected<void> openBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
-  // Whether every picture comes at the decode size, or only those scale()
-  // is asked for: a caller that looks at most pictures only for the cut rule
-  // saves scaling them. Pictures through the display filter, and those with
-  // no plane of 8-bit luma, come scaled either way.
-  enum class Scaling { every, onRequest };
+  using Scaling = trimbay::Scaling;
 
   // Sets up decoding of [start, end) at the decode size for `decodeLimit`.
   // Fails with "cannot read <path>" or "cannot decode <path>: <description>".
