@@ -10,7 +10,6 @@
 #include "driver/frame_loop.h"
 #include "driver/message_line.h"
 #include "driver/messages.h"
-#include "driver/part_plan.h"
 #include "driver/progress_line.h"
 #include "driver/run_parameters.h"
 #include "report/report_encoding.h"
@@ -38,21 +37,34 @@ std::int64_t wholePixels(double size) {
 
 }  // namespace
 
+Expected<RunParameters> readCommandLine(const std::vector<std::string>& argv) {
+  std::optional<RunParameters> parsed = parseArguments(argv);
+  if (!parsed) return Failure{std::string(messages::kUsage)};
+  return *parsed;
+}
+
+Expected<void> openRange(RunParameters& parameters, VideoSource& source) {
+  if (Expected<void> opened = source.open(parameters.url); !opened) {
+    return Failure{oneLine(opened.failure().message) + "\n"};
+  }
+  if (!completeParameters(parameters, source.assetDuration())) {
+    return Failure{std::string(messages::kEmptyRange)};
+  }
+  return {};
+}
+
 int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeVision,
                 Output& output, const RangePart& part) {
-  std::optional<RunParameters> parsed = parseArguments(argv);
-  if (!parsed) return fail(output, messages::kUsage);
+  Expected<RunParameters> parsed = readCommandLine(argv);
+  if (!parsed) return fail(output, parsed.failure().message);
   RunParameters& parameters = *parsed;
 
   Expected<std::unique_ptr<Vision>> vision = makeVision();
   if (!vision) return fail(output, vision.failure());
 
   VideoSource source;
-  if (Expected<void> opened = source.open(parameters.url); !opened) {
-    return fail(output, opened.failure());
-  }
-  if (!completeParameters(parameters, source.assetDuration())) {
-    return fail(output, messages::kEmptyRange);
+  if (Expected<void> opened = openRange(parameters, source); !opened) {
+    return fail(output, opened.failure().message);
   }
   // Most frames are read by the cut rule alone: only the sampled ones are
   // scaled.

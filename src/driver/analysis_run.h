@@ -11,12 +11,23 @@
 #include "base/failure.h"
 #include "driver/frame_loop.h"
 #include "driver/output.h"
+#include "driver/run_parameters.h"
+#include "video/video_source.h"
 
 namespace trimbay {
 
 // Makes the engine once the command line has been read; a failure is a fault
 // of the installation and ends the run with its message.
 using VisionFactory = std::function<Expected<std::unique_ptr<Vision>>()>;
+
+// The run's set-up, shared by the tools that run it in parts. Each failure
+// is the run's own message, with its line feed.
+//
+// The command line (`argv`: the whole process argument list, program name
+// first).
+Expected<RunParameters> readCommandLine(const std::vector<std::string>& argv);
+// Opens the video and completes the range with its duration.
+Expected<void> openRange(RunParameters& parameters, VideoSource& source);
 
 // `argv` is the whole process argument list, program name first. With a
 // `part`, the report holds that part's frames and cuts only (see

@@ -1,5 +1,7 @@
 #include "driver/frame_loop.h"
 
+#include <algorithm>
+
 #include "analysis/cut_detector.h"
 #include "analysis/frame_signature.h"
 #include "driver/analysis_lanes.h"
@@ -69,6 +71,13 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
   result.frames = std::move(*frames);
   result.cuts = cutDetector.cuts();
   return result;
+}
+
+double partDecodeStart(const RunParameters& parameters, std::int64_t firstSpan) {
+  if (firstSpan <= 0) return parameters.start;
+  return std::max(
+      parameters.start,
+      parameters.start + static_cast<double>(firstSpan) * kTextMemorySpan - kPartOverlap);
 }
 
 }  // namespace trimbay

@@ -42,6 +42,13 @@ struct RangePart {
   bool holds(double t) const { return memorySpan(t) >= firstSpan && !endsBefore(t); }
 };
 
+// How far a part's scan and analysis read before the part, and its scan after.
+constexpr double kPartOverlap = 1;
+
+// Where decoding starts for the part that begins at span `firstSpan`: the
+// overlap before it, within the range.
+double partDecodeStart(const RunParameters& parameters, std::int64_t firstSpan);
+
 // Pulls frames from `source` until it has none. Every frame goes through the
 // cut rule here; the sampled ones are measured by `workers` analysis threads
 // (see AnalysisLanes), at most a few at a time. Fails only when `vision`

@@ -1,10 +1,11 @@
-#include "driver/part_plan.h"
+#include "split/part_plan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "part/part_files.h"
+#include "split/part_files.h"
+#include "split/part_merge.h"
 #include "support/counting_vision.h"
 #include "support/fake_frames.h"
 
@@ -66,8 +67,7 @@ TEST(PartPlan, PartsGiveWhatTheWholeRunGives) {
     Expected<PartPlan> plan = planParts(scan(p, divideRange(rangeSpans(95), count)), p);
     ASSERT_TRUE(plan) << plan.failure().message;
     ASSERT_EQ(static_cast<std::size_t>(count), plan->parts.size());
-    std::vector<Frame> frames;
-    std::vector<double> cuts;
+    std::vector<Report> reports;
     for (std::size_t k = 0; k < plan->parts.size(); ++k) {
       // The state goes through the command line's words.
       std::optional<RangePart> part = readPartWords(partWords(plan->parts[k]));
@@ -76,12 +76,27 @@ TEST(PartPlan, PartsGiveWhatTheWholeRunGives) {
       FakeFrameSource source(from(partDecodeStart(p, part->firstSpan)));
       Expected<LoopResult> result = analyseFrames(source, p, vision, 1, {}, *part);
       ASSERT_TRUE(result);
-      EXPECT_TRUE(checkPart(result->frames, result->cuts, plan->expected[k]));
-      frames.insert(frames.end(), result->frames.begin(), result->frames.end());
-      cuts.insert(cuts.end(), result->cuts.begin(), result->cuts.end());
+      Report report;
+      report.duration = 95;
+      report.frames = std::move(result->frames);
+      report.cuts = std::move(result->cuts);
+      reports.push_back(std::move(report));
     }
-    EXPECT_EQ(whole->cuts, cuts);
-    EXPECT_EQ(described(whole->frames), described(frames));
+    // A part that is not what the plan expects, or a part missing, is named.
+    std::vector<Report> spoiled = reports;
+    spoiled[1].cuts.push_back(spoiled[1].frames.front().t);
+    Expected<Report> refused = mergeParts(*plan, spoiled);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.failure().message.starts_with("part 2: ")) << refused.failure().message;
+    spoiled = reports;
+    spoiled.pop_back();
+    EXPECT_FALSE(mergeParts(*plan, spoiled));
+
+    Expected<Report> merged = mergeParts(*plan, std::move(reports));
+    ASSERT_TRUE(merged) << merged.failure().message;
+    EXPECT_EQ(whole->cuts, merged->cuts);
+    EXPECT_EQ(described(whole->frames), described(merged->frames));
+    EXPECT_EQ(95, merged->duration);
   }
   // The text memory starts afresh with the first reading from 30 s on.
   auto firstAfter30 = std::find_if(whole->frames.begin(), whole->frames.end(),

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/part_plan.h"
+#include "split/part_plan.h"
 
 namespace trimbay {
 

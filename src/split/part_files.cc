@@ -1,4 +1,4 @@
-#include "part/part_files.h"
+#include "split/part_files.h"
 
 #include <algorithm>
 #include <charconv>

@@ -24,13 +24,6 @@
 
 namespace trimbay {
 
-// How far a part's scan and analysis read before the part, and its scan after.
-constexpr double kPartOverlap = 1;
-
-// Where decoding starts for the part that begins at span `firstSpan`: the
-// overlap before it, within the range.
-double partDecodeStart(const RunParameters& parameters, std::int64_t firstSpan);
-
 // `spans` spans of the range as at most `parts` parts of nearly equal length,
 // first to last: [firstSpan, endSpan) each, the last one open-ended.
 std::vector<RangePart> divideRange(std::int64_t spans, int parts);

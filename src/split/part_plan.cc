@@ -1,4 +1,4 @@
-#include "driver/part_plan.h"
+#include "split/part_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +56,6 @@ Expected<void> checkJoin(const PartScan& earlier, const PartScan& later) {
 }
 
 }  // namespace
-
-double partDecodeStart(const RunParameters& parameters, std::int64_t firstSpan) {
-  if (firstSpan <= 0) return parameters.start;
-  return std::max(
-      parameters.start,
-      parameters.start + static_cast<double>(firstSpan) * kTextMemorySpan - kPartOverlap);
-}
 
 std::int64_t rangeSpans(double seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) return 1;

@@ -12,23 +12,26 @@
 //   merge <plan file> <part report>...     the report of the whole range
 //
 // `faces <video> [options]` are the tool's own arguments, the same in every
-// step. A step that fails says why on standard error and ends with status 1;
-// analyse gives the tool's own message and status.
+// step, read and opened as the tool reads and opens them. A step that fails
+// says why on standard error, in the tool's words where the tool would fail
+// too, and ends with status 1; analyse gives the tool's own message and
+// status.
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "driver/analysis_run.h"
+#include "driver/message_line.h"
+#include "driver/messages.h"
 #include "driver/output.h"
-#include "driver/part_plan.h"
-#include "engine/background_engine.h"
-#include "engine/model_paths.h"
-#include "part/part_files.h"
+#include "engine/installed_vision.h"
 #include "report/report_encoding.h"
 #include "report/report_reader.h"
+#include "split/part_files.h"
+#include "split/part_merge.h"
+#include "split/part_plan.h"
 #include "video/video_source.h"
 
 namespace trimbay {
@@ -42,8 +45,10 @@ constexpr char kUsage[] =
     "faces <video> [options]\n"
     "       trimbay-vision-part merge <plan file> <part report>...\n";
 
-int fail(const std::string& message) {
-  writeAll(2, "trimbay-vision-part: " + message + "\n");
+// `message`, which may end in its line feed already.
+int fail(std::string message) {
+  if (!message.ends_with('\n')) message += '\n';
+  writeAll(2, "trimbay-vision-part: " + message);
   return 1;
 }
 
@@ -55,15 +60,13 @@ std::vector<std::string> toolArguments(std::vector<std::string>::const_iterator 
   return argv;
 }
 
-// The run's parameters, with the file opened and its range known.
-Expected<RunParameters> openRange(const std::vector<std::string>& argv, VideoSource& source) {
-  std::optional<RunParameters> parameters = parseArguments(argv);
-  if (!parameters) return Failure{"the tool's arguments are not faces <video> [options]"};
-  if (Expected<void> opened = source.open(parameters->url); !opened) return opened.failure();
-  if (!completeParameters(*parameters, source.assetDuration())) {
-    return Failure{"--end must be after --start"};
-  }
-  return *parameters;
+// The run's parameters, with the file opened and its range known, as the
+// tool sets them up.
+Expected<RunParameters> openedRun(const std::vector<std::string>& argv, VideoSource& source) {
+  Expected<RunParameters> parameters = readCommandLine(argv);
+  if (!parameters) return parameters.failure();
+  if (Expected<void> opened = openRange(*parameters, source); !opened) return opened.failure();
+  return parameters;
 }
 
 int parts(const std::vector<std::string>& args) {
@@ -75,7 +78,7 @@ int parts(const std::vector<std::string>& args) {
   }
   VideoSource source;
   Expected<RunParameters> parameters =
-      openRange(toolArguments(args.begin() + 2, args.end()), source);
+      openedRun(toolArguments(args.begin() + 2, args.end()), source);
   if (!parameters) return fail(parameters.failure().message);
   std::string lines;
   for (const RangePart& part :
@@ -90,18 +93,19 @@ int scan(const std::vector<std::string>& args) {
   if (!part) return fail("the part is not <first span> <end span>");
   VideoSource source;
   Expected<RunParameters> parameters =
-      openRange(toolArguments(args.begin() + 3, args.end()), source);
+      openedRun(toolArguments(args.begin() + 3, args.end()), source);
   if (!parameters) return fail(parameters.failure().message);
   // The scan reads every frame for the cut rule alone: none is scaled.
   if (Expected<void> started =
           source.beginDecoding(partDecodeStart(*parameters, part->firstSpan), parameters->end,
                                parameters->decodeLimit, VideoSource::Scaling::onRequest);
       !started) {
-    return fail(started.failure().message);
+    return fail(oneLine(started.failure().message));
   }
   const PartScan scanned = scanPart(source, *parameters, *part);
   if (std::optional<ReadFailure> failure = source.readFailure()) {
-    return fail("cannot decode: " + failure->description.value_or("unknown error"));
+    return fail(std::string(messages::kDecodeFailed) +
+                oneLine(failure->description.value_or(std::string(messages::kUnknownError))));
   }
   return writeAll(1, scanText(scanned)) ? 0 : 1;
 }
@@ -109,9 +113,8 @@ int scan(const std::vector<std::string>& args) {
 int plan(const std::vector<std::string>& args) {
   auto separator = std::find(args.begin(), args.end(), "--");
   if (separator == args.end() || separator - args.begin() < 3) return fail("no scans");
-  std::optional<RunParameters> parameters =
-      parseArguments(toolArguments(separator + 1, args.end()));
-  if (!parameters) return fail("the tool's arguments are not faces <video> [options]");
+  Expected<RunParameters> parameters = readCommandLine(toolArguments(separator + 1, args.end()));
+  if (!parameters) return fail(parameters.failure().message);
   std::vector<PartScan> scans;
   for (auto file = args.begin() + 2; file != separator; ++file) {
     std::optional<std::string> text = fileText(*file);
@@ -133,38 +136,22 @@ int analyse(const std::vector<std::string>& args) {
       readPartWords(std::vector<std::string>(args.begin() + 1, args.begin() + 6));
   if (!part) return fail("the part is not <first> <end> <next sample> <next text> <last cut>");
   StandardStreams output;
-  return runAnalysis(
-      toolArguments(args.begin() + 6, args.end()),
-      []() -> Expected<std::unique_ptr<Vision>> {
-        const ModelPaths paths = installedModelPaths();
-        if (Expected<void> found = missingModel(paths); !found) return found.failure();
-        return std::unique_ptr<Vision>(std::make_unique<BackgroundEngine>(paths));
-      },
-      output, *part);
+  return runAnalysis(toolArguments(args.begin() + 6, args.end()), installedVision, output, *part);
 }
 
 int merge(const std::vector<std::string>& args) {
   std::optional<std::string> planned = fileText(args.at(1));
   std::optional<PartPlan> plan = planned ? readPlan(*planned) : std::nullopt;
   if (!plan) return fail("cannot read the plan " + args.at(1));
-  if (args.size() - 2 != plan->parts.size()) return fail("one report is needed for each part");
-  Report whole;
-  for (std::size_t k = 0; k < plan->parts.size(); ++k) {
-    std::optional<Report> part = readReportFile(args[k + 2]);
-    if (!part) return fail("cannot read the part report " + args[k + 2]);
-    if (Expected<void> checked = checkPart(part->frames, part->cuts, plan->expected[k]); !checked) {
-      return fail(args[k + 2] + ": " + checked.failure().message);
-    }
-    // Every part gives the file's size and rate; the last one the range's
-    // duration, measured as the whole run measures it.
-    whole.width = part->width;
-    whole.height = part->height;
-    whole.fps = part->fps;
-    whole.duration = part->duration;
-    std::move(part->frames.begin(), part->frames.end(), std::back_inserter(whole.frames));
-    whole.cuts.insert(whole.cuts.end(), part->cuts.begin(), part->cuts.end());
+  std::vector<Report> parts;
+  for (auto file = args.begin() + 2; file != args.end(); ++file) {
+    std::optional<Report> part = readReportFile(*file);
+    if (!part) return fail("cannot read the part report " + *file);
+    parts.push_back(std::move(*part));
   }
-  Expected<std::string> bytes = encodeReport(whole);
+  Expected<Report> whole = mergeParts(*plan, std::move(parts));
+  if (!whole) return fail(whole.failure().message);
+  Expected<std::string> bytes = encodeReport(*whole);
   if (!bytes) return fail(bytes.failure().message);
   return writeAll(1, *bytes) ? 0 : 1;
 }
