@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "model_files.h"
+
 namespace trimbay {
 
 namespace {
@@ -16,34 +18,34 @@ std::filesystem::path executableFolder() {
 
 }  // namespace
 
+ModelPaths modelPathsIn(const std::string& libraryFolder, const std::string& modelFolder) {
+  auto at = [](const std::filesystem::path& place) { return place.lexically_normal().string(); };
+  const std::filesystem::path models(modelFolder);
+  ModelPaths paths;
+  paths.runtimeLibrary = at(std::filesystem::path(libraryFolder) / TRIMBAY_RUNTIME_LIBRARY_FILE);
+#define TRIMBAY_MODEL_AT(field, file) paths.field = at(models / file);
+  TRIMBAY_MODEL_FILES(TRIMBAY_MODEL_AT)
+#undef TRIMBAY_MODEL_AT
+  return paths;
+}
+
 ModelPaths installedModelPaths() {
   const std::filesystem::path folder = executableFolder();
-  auto at = [&](const std::filesystem::path& place) { return place.lexically_normal().string(); };
-  const std::filesystem::path models = folder / TRIMBAY_MODEL_FOLDER;
-  return {
-      at(folder / TRIMBAY_LIBRARY_FOLDER / "libonnxruntime.so.1"),
-      at(models / "face_detection_back_256x256.onnx"),
-      at(models / "face_detection_front_128x128.onnx"),
-      at(models / "face_mesh.onnx"),
-      at(models / "face_mesh_lips.onnx"),
-      at(models / "text_detection.onnx"),
-      at(models / "text_recognition.onnx"),
-      at(models / "text_recognition_keys.txt"),
-      at(models / "latin.traineddata"),
-      at(models / "vietnamese.traineddata"),
-  };
+  return modelPathsIn(folder / TRIMBAY_LIBRARY_FOLDER, folder / TRIMBAY_MODEL_FOLDER);
 }
 
 Expected<void> missingModel(const ModelPaths& paths) {
-  for (const std::string* path :
-       {&paths.runtimeLibrary, &paths.faceDetector, &paths.closeUpFaceDetector, &paths.faceMesh,
-        &paths.lipFaceMesh, &paths.textDetector, &paths.textRecognizer, &paths.textKeys,
-        &paths.latinText, &paths.vietnameseText}) {
-    if (!std::ifstream(*path, std::ios::binary).good()) {
-      const char* what = path == &paths.runtimeLibrary ? "cannot load " : "cannot load model ";
-      return Failure{what + *path + ": cannot open the file"};
-    }
+  auto readable = [](const std::string& path) {
+    return std::ifstream(path, std::ios::binary).good();
+  };
+  if (!readable(paths.runtimeLibrary)) {
+    return Failure{"cannot load " + paths.runtimeLibrary + ": cannot open the file"};
   }
+#define TRIMBAY_MODEL_PATH(field, file) &paths.field,
+  for (const std::string* path : {TRIMBAY_MODEL_FILES(TRIMBAY_MODEL_PATH)}) {
+    if (!readable(*path)) return Failure{"cannot load model " + *path + ": cannot open the file"};
+  }
+#undef TRIMBAY_MODEL_PATH
   return {};
 }
 

@@ -21,6 +21,10 @@ struct ModelPaths {
   std::string vietnameseText;  // its Vietnamese-script model, for stacked accents
 };
 
+// The engine's files in `libraryFolder` (the runtime library) and
+// `modelFolder` (the others), under the names the list of them gives.
+ModelPaths modelPathsIn(const std::string& libraryFolder, const std::string& modelFolder);
+
 // The files installed with the executable: their places relative to it are
 // fixed at build time, so a build tree and an installed tree both work.
 ModelPaths installedModelPaths();
