@@ -115,6 +115,23 @@ TEST(Engine, AnUnreadableFaceMeshFailsTheLoadWithItsName) {
 // A model with as many inputs and outputs as ours but outputs of another
 // shape or type would give every frame nothing, and a run an empty report:
 // the load fails instead, naming the file.
+TEST(Engine, TheFirstMissingFileIsNamed) {
+  EXPECT_TRUE(missingModel(builtModels()));
+  ModelPaths noLibrary = builtModels();
+  noLibrary.runtimeLibrary += ".gone";
+  noLibrary.textKeys += ".gone";
+  Expected<void> missing = missingModel(noLibrary);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ("cannot load " + noLibrary.runtimeLibrary + ": cannot open the file",
+            missing.failure().message);
+  ModelPaths noKeys = builtModels();
+  noKeys.textKeys += ".gone";
+  missing = missingModel(noKeys);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ("cannot load model " + noKeys.textKeys + ": cannot open the file",
+            missing.failure().message);
+}
+
 TEST(Engine, AModelWithOutputsOfAnotherShapeOrTypeFailsTheLoad) {
   struct Case {
     std::string ModelPaths::*model;
