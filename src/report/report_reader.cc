@@ -4,14 +4,15 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "report/report_fields.h"
+
 namespace trimbay {
 
 namespace {
 
 using nlohmann::json;
 
-// Each reader leaves `out` alone and answers false when `value` is not of
-// its kind.
+// Each reader answers false when `value` is not of its kind.
 bool read(const json& value, double& out) {
   if (!value.is_number()) return false;
   out = value.get<double>();
@@ -30,30 +31,8 @@ bool read(const json& value, std::string& out) {
   return true;
 }
 
-bool read(const json& value, Face& face);
-bool read(const json& value, Frame& frame);
-bool read(const json& value, TextLine& line);
-template <typename T>
-bool read(const json& value, std::vector<T>& out);
-
-template <typename T>
-bool member(const json& object, const char* key, T& out) {
-  const auto found = object.find(key);
-  return found != object.end() && read(*found, out);
-}
-
-bool read(const json& value, TextLine& line) {
-  return value.is_object() && member(value, "x", line.x) && member(value, "y", line.y) &&
-         member(value, "w", line.w) && member(value, "h", line.h) && member(value, "s", line.s);
-}
-
-bool read(const json& value, Face& face) {
-  return value.is_object() && member(value, "x", face.x) && member(value, "y", face.y) &&
-         member(value, "w", face.w) && member(value, "h", face.h) &&
-         member(value, "mouth", face.mouth) && member(value, "lip", face.lip) &&
-         member(value, "top", face.top) && member(value, "bottom", face.bottom) &&
-         member(value, "conf", face.conf);
-}
+template <ReportRecord Record>
+bool read(const json& value, Record& record);
 
 template <typename T>
 bool read(const json& value, std::vector<T>& out) {
@@ -66,15 +45,26 @@ bool read(const json& value, std::vector<T>& out) {
   return true;
 }
 
-bool read(const json& value, Frame& frame) {
-  if (!value.is_object() || !member(value, "t", frame.t) || !member(value, "faces", frame.faces)) {
-    return false;
-  }
-  // The one optional member: absent and empty are different.
-  const auto text = value.find("text");
-  if (text == value.end()) return true;
-  frame.text.emplace();
-  return read(*text, *frame.text);
+// Every member the record lists, of its kind; an optional one may be absent
+// (absent and empty are different). Members the report does not define are
+// ignored.
+template <ReportRecord Record>
+bool read(const json& value, Record& record) {
+  if (!value.is_object()) return false;
+  bool whole = true;
+  forEachField<Record>([&](const auto& field) {
+    if (!whole) return;
+    auto& out = record.*field.member;
+    const auto found = value.find(field.name);
+    if constexpr (kIsOptional<std::remove_cvref_t<decltype(out)>>) {
+      if (found == value.end()) return;
+      out.emplace();
+      whole = read(*found, *out);
+    } else {
+      whole = found != value.end() && read(*found, out);
+    }
+  });
+  return whole;
 }
 
 }  // namespace
@@ -82,12 +72,7 @@ bool read(const json& value, Frame& frame) {
 std::optional<Report> readReport(std::string_view text) {
   const json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
   Report report;
-  if (document.is_discarded() || !document.is_object() ||
-      !member(document, "width", report.width) || !member(document, "height", report.height) ||
-      !member(document, "fps", report.fps) || !member(document, "duration", report.duration) ||
-      !member(document, "frames", report.frames) || !member(document, "cuts", report.cuts)) {
-    return std::nullopt;
-  }
+  if (document.is_discarded() || !read(document, report)) return std::nullopt;
   return report;
 }
 
