@@ -114,52 +114,79 @@ struct Change {
   enum Kind { kReplace, kLigature, kInsertBefore } kind = kReplace;
 };
 
-Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) {
+// The costs of the edits from `a` to `b`, accents and case aside.
+class EditCosts {
+ public:
+  EditCosts(const std::vector<UChar32>& a, const std::vector<UChar32>& b)
+      : a(a), b(b), word(wordsOf(a, words)) {}
+
+  const std::vector<UChar32>& a;
+  const std::vector<UChar32>& b;
   std::size_t words = 0;
-  const std::vector<std::size_t> word = wordsOf(a, words);
-  // A digit in a word of letters is a letter the first recogniser does not
-  // have (6 for ó, 0 for Ø).
-  const auto amongLetters = [&](std::size_t i) {
-    return u_isdigit(a[i]) &&
-           ((i > 0 && u_isalpha(a[i - 1])) || (i + 1 < a.size() && u_isalpha(a[i + 1])));
-  };
+  const std::vector<std::size_t> word;  // the word of each character of `a`
+
   // The word an insertion before a[i] joins: a[i]'s, or the one it ends.
-  const auto wordBefore = [&](std::size_t i) {
+  std::size_t wordBefore(std::size_t i) const {
     if (i < a.size() && word[i] != kNoWord) return word[i];
     return i > 0 ? word[i - 1] : kNoWord;
-  };
-  const auto substitution = [&](std::size_t i, std::size_t j) -> std::size_t {
+  }
+  // a[i - 1] read as b[j - 1]. A digit in a word of letters is a letter the
+  // first recogniser does not have (6 for ó, 0 for Ø).
+  std::size_t substitution(std::size_t i, std::size_t j) const {
     if (sameLetter(a[i - 1], b[j - 1])) return 0;
     return amongLetters(i - 1) && u_isalpha(b[j - 1]) && hasAccent(b[j - 1]) ? 0 : 1;
-  };
-  // A letter the first recogniser lacks may be missing from its reading.
-  const auto insertion = [&](std::size_t i, std::size_t j) -> std::size_t {
+  }
+  // b[j - 1] missing before a[i]: a letter the first recogniser lacks may be
+  // missing from its reading.
+  std::size_t insertion(std::size_t i, std::size_t j) const {
     return isStandInLetter(b[j - 1]) && wordBefore(i) != kNoWord ? 0 : 1;
-  };
-  const auto ligatureAt = [&](std::size_t i, std::size_t j) {
+  }
+  // a[i - 2] and a[i - 1] read as the one letter b[j - 1].
+  bool ligatureAt(std::size_t i, std::size_t j) const {
     return i >= 2 && j >= 1 && isLigatureOf(a[i - 2], a[i - 1], b[j - 1]);
-  };
-
-  // Edit distance with those costs.
-  const std::size_t rows = a.size() + 1, columns = b.size() + 1;
-  std::vector<std::size_t> cost(rows * columns);
-  const auto at = [&](std::size_t i, std::size_t j) -> std::size_t& {
-    return cost[i * columns + j];
-  };
-  for (std::size_t i = 0; i < rows; ++i) {
-    for (std::size_t j = 0; j < columns; ++j) {
-      if (i == 0 && j == 0) continue;
-      std::size_t best = static_cast<std::size_t>(-1);
-      if (i > 0 && j > 0) best = at(i - 1, j - 1) + substitution(i, j);
-      if (i > 0) best = std::min(best, at(i - 1, j) + 1);
-      if (j > 0) best = std::min(best, at(i, j - 1) + insertion(i, j));
-      if (ligatureAt(i, j)) best = std::min(best, at(i - 2, j - 1));
-      at(i, j) = best;
-    }
   }
 
-  Alignment alignment;
-  alignment.wordDifferences.assign(words, 0);
+ private:
+  bool amongLetters(std::size_t i) const {
+    return u_isdigit(a[i]) &&
+           ((i > 0 && u_isalpha(a[i - 1])) || (i + 1 < a.size() && u_isalpha(a[i + 1])));
+  }
+};
+
+// The edit distance table of `a` against `b` with those costs.
+class CostTable {
+ public:
+  explicit CostTable(const EditCosts& costs)
+      : columns_(costs.b.size() + 1), cost_((costs.a.size() + 1) * columns_) {
+    for (std::size_t i = 0; i <= costs.a.size(); ++i) {
+      for (std::size_t j = 0; j < columns_; ++j) {
+        if (i == 0 && j == 0) continue;
+        std::size_t best = static_cast<std::size_t>(-1);
+        if (i > 0 && j > 0) best = at(i - 1, j - 1) + costs.substitution(i, j);
+        if (i > 0) best = std::min(best, at(i - 1, j) + 1);
+        if (j > 0) best = std::min(best, at(i, j - 1) + costs.insertion(i, j));
+        if (costs.ligatureAt(i, j)) best = std::min(best, at(i - 2, j - 1));
+        cost_[i * columns_ + j] = best;
+      }
+    }
+  }
+  std::size_t at(std::size_t i, std::size_t j) const { return cost_[i * columns_ + j]; }
+
+ private:
+  std::size_t columns_;
+  std::vector<std::size_t> cost_;
+};
+
+UChar32 inCaseOf(UChar32 model, UChar32 letter) {
+  return u_isupper(model) ? u_toupper(letter) : u_tolower(letter);
+}
+
+// Back through the table: the differences into `alignment`, and what each
+// word would take, last to first.
+std::vector<Change> walkBack(const EditCosts& costs, const CostTable& table, Alignment& alignment) {
+  const std::vector<UChar32>& a = costs.a;
+  const std::vector<UChar32>& b = costs.b;
+  alignment.wordDifferences.assign(costs.words, 0);
   const auto differ = [&](std::size_t w) {
     if (w == kNoWord) {
       ++alignment.separatorDifferences;
@@ -167,53 +194,54 @@ Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) 
       ++alignment.wordDifferences[w];
     }
   };
-  const auto caseOf = [](UChar32 model, UChar32 letter) {
-    return u_isupper(model) ? u_toupper(letter) : u_tolower(letter);
-  };
-
-  // Back through the table: the differences, and what each word would take.
   std::vector<Change> changes;
   std::size_t i = a.size(), j = b.size();
   while (i > 0 || j > 0) {
-    if (i > 0 && j > 0 && at(i, j) == at(i - 1, j - 1) + substitution(i, j)) {
+    if (i > 0 && j > 0 && table.at(i, j) == table.at(i - 1, j - 1) + costs.substitution(i, j)) {
       const UChar32 letter = a[i - 1], other = b[j - 1];
-      if (substitution(i, j) != 0) {
-        differ(word[i - 1]);
+      if (costs.substitution(i, j) != 0) {
+        differ(costs.word[i - 1]);
       } else if (inWord(letter)) {
         if (u_isalpha(letter)) ++alignment.matchedLetters;
         if (!hasAccent(letter) && hasAccent(other)) {
           const std::optional<StandIn> s = standIn(letter, other);
           const bool plainCase =
               u_isalpha(letter) && (!s || s->followsPlainCase) && other != kSharpS;
-          changes.push_back({i - 1, plainCase ? caseOf(letter, other) : other});
+          changes.push_back({i - 1, plainCase ? inCaseOf(letter, other) : other});
         }
       }
       --i;
       --j;
-    } else if (ligatureAt(i, j) && at(i, j) == at(i - 2, j - 1)) {
+    } else if (costs.ligatureAt(i, j) && table.at(i, j) == table.at(i - 2, j - 1)) {
       alignment.matchedLetters += 2;
-      changes.push_back({i - 2, caseOf(a[i - 2], b[j - 1]), Change::kLigature});
+      changes.push_back({i - 2, inCaseOf(a[i - 2], b[j - 1]), Change::kLigature});
       i -= 2;
       --j;
-    } else if (i > 0 && at(i, j) == at(i - 1, j) + 1) {
-      differ(word[i - 1]);
+    } else if (i > 0 && table.at(i, j) == table.at(i - 1, j) + 1) {
+      differ(costs.word[i - 1]);
       --i;
     } else {
-      if (insertion(i, j) == 0) {
+      if (costs.insertion(i, j) == 0) {
         changes.push_back({i, b[j - 1], Change::kInsertBefore});
       } else {
         // Within a word when both its neighbours are.
-        differ(i > 0 && i < a.size() && word[i] == word[i - 1] ? word[i] : kNoWord);
+        differ(i > 0 && i < a.size() && costs.word[i] == costs.word[i - 1] ? costs.word[i]
+                                                                           : kNoWord);
       }
       --j;
     }
   }
+  return changes;
+}
 
-  // A word takes the second reading's letters unless the readings disagree
-  // on more than one of its characters in four: there they are of different
-  // words.
-  std::vector<std::size_t> length(words, 0);
-  for (std::size_t w : word) {
+// `a` with the changes of the words that take them. A word takes the second
+// reading's letters unless the readings disagree on more than one of its
+// characters in four: there they are of different words.
+std::vector<UChar32> withChanges(const EditCosts& costs, const Alignment& alignment,
+                                 const std::vector<Change>& changes) {
+  const std::vector<UChar32>& a = costs.a;
+  std::vector<std::size_t> length(costs.words, 0);
+  for (std::size_t w : costs.word) {
     if (w != kNoWord) ++length[w];
   }
   const auto takes = [&](std::size_t w) {
@@ -224,21 +252,31 @@ Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) 
   std::vector<std::vector<UChar32>> inserted(a.size() + 1);
   for (const Change& change : changes) {
     if (change.kind == Change::kInsertBefore) {
-      if (takes(wordBefore(change.index))) {
+      if (takes(costs.wordBefore(change.index))) {
         // Changes come last to first: each goes in front of the later ones.
         auto& before = inserted[change.index];
         before.insert(before.begin(), change.letter);
       }
       continue;
     }
-    if (!takes(word[change.index])) continue;
+    if (!takes(costs.word[change.index])) continue;
     replaced[change.index] = change.letter;
     if (change.kind == Change::kLigature) dropped[change.index + 1] = true;
   }
+  std::vector<UChar32> result;
   for (std::size_t k = 0; k <= a.size(); ++k) {
-    alignment.result.insert(alignment.result.end(), inserted[k].begin(), inserted[k].end());
-    if (k < a.size() && !dropped[k]) alignment.result.push_back(replaced[k]);
+    result.insert(result.end(), inserted[k].begin(), inserted[k].end());
+    if (k < a.size() && !dropped[k]) result.push_back(replaced[k]);
   }
+  return result;
+}
+
+Alignment aligned(const std::vector<UChar32>& a, const std::vector<UChar32>& b) {
+  const EditCosts costs(a, b);
+  const CostTable table(costs);
+  Alignment alignment;
+  const std::vector<Change> changes = walkBack(costs, table, alignment);
+  alignment.result = withChanges(costs, alignment, changes);
   return alignment;
 }
 

@@ -112,29 +112,10 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
     if (!remembered.back()) unread.push_back({line, cv::Mat()});
   }
 
-  // Cut the others out: each its upright box, or, for a turned line, the line
-  // cut along its own axes and turned level.
   const Source source = sourceFor(rgb, unread, finer);
-  for (Detected& line : unread) {
-    const Expected<cv::Mat> crop = catchingOpenCv([&]() -> Expected<cv::Mat> {
-      if (line.line.turned) return straightCrop(source.picture, source.line(*line.line.turned));
-      const cv::Rect pixels = pixelsCovering(source.box(line.line.box), source.picture.size());
-      return pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : source.picture(pixels);
-    });
-    if (!crop) return crop.failure();
-    line.crop = *crop;
-  }
-
-  // Recognise them.
-  std::vector<cv::Mat> crops;
-  for (const Detected& line : unread) crops.push_back(line.crop);
-  std::vector<DecodedLine> read;
-  if (!crops.empty()) {
-    Expected<std::vector<DecodedLine>> recognised = recognizer_.readCrops(crops);
-    if (!recognised) return recognised.failure();
-    read = std::move(*recognised);
-    counts_.recognitions += static_cast<int>(read.size());
-  }
+  if (Expected<void> cut = cutOut(source, unread); !cut) return cut.failure();
+  Expected<std::vector<DecodedLine>> read = recognise(unread);
+  if (!read) return read.failure();
 
   // Every line in reading order, remembered or read now, into the reading.
   LineMemory::Reading reading(*grey);
@@ -145,14 +126,36 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
       continue;
     }
     // Steps measured on the finer picture, in the given picture's pixels.
-    read[next].stepWidth /= source.scaleX;
-    Expected<void> added = addLine(rgb, source, unread[next], read[next], reading);
+    (*read)[next].stepWidth /= source.scaleX;
+    Expected<void> added = addLine(rgb, source, unread[next], (*read)[next], reading);
     if (!added) return added.failure();
     ++next;
   }
   std::vector<TextObservation> lines = reading.reported();
   memory_.commit(std::move(reading));
   return lines;
+}
+
+Expected<void> TextReader::cutOut(const Source& source, std::vector<Detected>& unread) const {
+  for (Detected& line : unread) {
+    const Expected<cv::Mat> crop = catchingOpenCv([&]() -> Expected<cv::Mat> {
+      if (line.line.turned) return straightCrop(source.picture, source.line(*line.line.turned));
+      const cv::Rect pixels = pixelsCovering(source.box(line.line.box), source.picture.size());
+      return pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : source.picture(pixels);
+    });
+    if (!crop) return crop.failure();
+    line.crop = *crop;
+  }
+  return {};
+}
+
+Expected<std::vector<DecodedLine>> TextReader::recognise(const std::vector<Detected>& unread) {
+  if (unread.empty()) return std::vector<DecodedLine>{};
+  std::vector<cv::Mat> crops;
+  for (const Detected& line : unread) crops.push_back(line.crop);
+  Expected<std::vector<DecodedLine>> recognised = recognizer_.readCrops(crops);
+  if (recognised) counts_.recognitions += static_cast<int>(recognised->size());
+  return recognised;
 }
 
 TextReader::Source TextReader::sourceFor(const cv::Mat& rgb, const std::vector<Detected>& unread,

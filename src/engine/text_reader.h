@@ -85,6 +85,11 @@ class TextReader {
   // part of it that holds them.
   Source sourceFor(const cv::Mat& rgb, const std::vector<Detected>& unread,
                    const FinerPicture& finer) const;
+  // Cuts each unread line out of `source`: its upright box, or, for a turned
+  // line, the line cut along its own axes and turned level.
+  Expected<void> cutOut(const Source& source, std::vector<Detected>& unread) const;
+  // Recognises the unread lines, in one batch.
+  Expected<std::vector<DecodedLine>> recognise(const std::vector<Detected>& unread);
   // The observations of one line just recognised, its parts cut at wide
   // gaps, those in Latin script with their accents; into `reading`.
   Expected<void> addLine(const cv::Mat& rgb, const Source& source, const Detected& line,
