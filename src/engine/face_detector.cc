@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "engine/model_input.h"
 #include "engine/opencv_errors.h"
 
 namespace trimbay {
@@ -81,8 +82,9 @@ Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(const onnx::Sessio
     scaled(cv::Rect(within.x - place.x, within.y - place.y, within.width, within.height))
         .copyTo(resized_(within));
   }
-  // NHWC, RGB, scaled to [−1, 1].
-  resized_.convertTo(input_, CV_32FC3, 1.0 / 127.5, -1.0);
+  static const InputWriter writer(kFaceDetectorInput);
+  input_.create(inputSide, inputSide, CV_32FC3);
+  writer.write(resized_, input_.ptr<float>(), inputSide, inputSide);
 
   const onnx::InputTensor tensor{input_.ptr<float>(), {1, inputSide, inputSide, 3}};
   Expected<std::vector<onnx::OutputTensor>> outputs = session.run({&tensor, 1});

@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "engine/model_input.h"
 #include "engine/opencv_errors.h"
 
 namespace trimbay {
@@ -59,7 +60,9 @@ Expected<FaceMesh::Result> FaceMesh::runOnCrop(const cv::Mat& crop) {
     return Failure{"face mesh: the crop is not 192 x 192 RGB"};
   }
   Expected<void> converted = catchingOpenCv([&]() -> Expected<void> {
-    crop.convertTo(input_, CV_32FC3, 1.0 / 255.0);  // NHWC, RGB, [0, 1]
+    static const InputWriter writer(kFaceMeshInput);
+    input_.create(kInputSide, kInputSide, CV_32FC3);
+    writer.write(crop, input_.ptr<float>(), kInputSide, kInputSide);
     return {};
   });
   if (!converted) return converted.failure();

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/line_crop.h"
+#include "engine/model_input.h"
 #include "engine/opencv_errors.h"
 
 namespace trimbay {
@@ -14,9 +15,6 @@ namespace {
 constexpr int kMaxCandidates = 1000;
 constexpr float kSmallestSide = 3;
 constexpr float kSmallestExpandedSide = 5;
-// Per-channel normalisation, in the B, G, R order the model was trained in.
-constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
-constexpr float kDeviation[3] = {0.229f, 0.224f, 0.225f};
 
 // Mean probability inside the rotated rectangle.
 double meanInside(const cv::Mat& probabilities, const cv::RotatedRect& box) {
@@ -112,18 +110,9 @@ Expected<std::vector<DetectedLine>> TextDetector::detectLines(const cv::Mat& rgb
   const cv::Size size = detectorInputSize(rgb.cols, rgb.rows, kLongestSide);
   cv::resize(rgb, resized_, size, 0, 0, cv::INTER_LINEAR);
 
-  // NCHW, channels in B, G, R order.
-  const std::size_t plane = static_cast<std::size_t>(size.width) * size.height;
-  input_.resize(3 * plane);
-  for (int y = 0; y < size.height; ++y) {
-    const cv::Vec3b* row = resized_.ptr<cv::Vec3b>(y);
-    for (int x = 0; x < size.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * size.width + x;
-      for (int c = 0; c < 3; ++c) {
-        input_[c * plane + at] = (row[x][2 - c] / 255.0f - kMean[c]) / kDeviation[c];
-      }
-    }
-  }
+  static const InputWriter writer(kTextDetectorInput);
+  input_.resize(3 * static_cast<std::size_t>(size.width) * size.height);
+  writer.write(resized_, input_.data(), size.width, size.height);
   const onnx::InputTensor tensor{input_.data(), {1, 3, size.height, size.width}};
   Expected<std::vector<onnx::OutputTensor>> outputs = session_.run({&tensor, 1});
   if (!outputs) return outputs.failure();

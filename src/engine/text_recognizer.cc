@@ -6,6 +6,7 @@
 #include <numeric>
 #include <opencv2/imgproc.hpp>
 
+#include "engine/model_input.h"
 #include "engine/opencv_errors.h"
 
 namespace trimbay {
@@ -70,18 +71,11 @@ Expected<std::vector<DecodedLine>> TextRecognizer::readBatch(const std::vector<c
   }
   const std::size_t plane = static_cast<std::size_t>(kHeight) * inputWidth;
   input_.assign(crops.size() * 3 * plane, 0.0f);
+  static const InputWriter writer(kTextRecognizerInput);
   cv::Mat scaled;
   for (std::size_t n = 0; n < crops.size(); ++n) {
     cv::resize(crops[n], scaled, cv::Size(widths[n], kHeight), 0, 0, cv::INTER_LINEAR);
-    float* image = input_.data() + n * 3 * plane;
-    for (int y = 0; y < kHeight; ++y) {
-      const cv::Vec3b* row = scaled.ptr<cv::Vec3b>(y);
-      for (int x = 0; x < widths[n]; ++x) {
-        const std::size_t at = static_cast<std::size_t>(y) * inputWidth + x;
-        // B, G, R order, scaled to [−1, 1].
-        for (int c = 0; c < 3; ++c) image[c * plane + at] = row[x][2 - c] / 127.5f - 1.0f;
-      }
-    }
+    writer.write(scaled, input_.data() + n * 3 * plane, inputWidth, kHeight);
   }
   const onnx::InputTensor tensor{input_.data(),
                                  {static_cast<std::int64_t>(crops.size()), 3, kHeight, inputWidth}};
