@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "report/report_encoding.h"
+#include "report/report_reader.h"
 #include "report/round_thousandths.h"
 
 namespace trimbay {
@@ -128,6 +129,27 @@ TEST(ReportEncoding, WholeDocumentInTableOrder) {
             R"("text":[{"x":0.063,"y":0,"w":0.5,"h":0.05,"s":"Hello \"world\" \/ ok"}]},)"
             R"({"t":0.333,"faces":[]}],"cuts":[2.063]})",
             *encodeReport(sampleReport()));
+}
+
+TEST(ReportReader, ReadsBackWhatTheWriterWrote) {
+  Expected<std::string> written = encodeReport(sampleReport());
+  ASSERT_TRUE(written);
+  std::optional<Report> read = readReport(*written);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*written, *encodeReport(*read));
+  // A member missing or of the wrong kind, anywhere, is no report; one the
+  // report does not define is passed over.
+  for (const char* spoiled : {"\"lip\":0.125,", "\"width\":1920,", "\"t\":0.333,"}) {
+    std::string text = *written;
+    text.erase(text.find(spoiled), std::string(spoiled).size());
+    EXPECT_FALSE(readReport(text)) << spoiled;
+  }
+  std::string wrongKind = *written;
+  wrongKind.replace(wrongKind.find("1920"), 4, "19.5");
+  EXPECT_FALSE(readReport(wrongKind));
+  std::string extra = *written;
+  extra.insert(1, "\"more\":[1],");
+  EXPECT_TRUE(readReport(extra));
 }
 
 TEST(ReportEncoding, EmptyReportHasSixMembers) {
