@@ -1,39 +1,45 @@
 #include "engine/model_input.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace trimbay {
 
 InputWriter::InputWriter(const ModelInput& form) : form_(form) {
-  // Every sample value through OpenCV's own conversion, as a whole picture
-  // would go.
-  cv::Mat ramp(1, 256, CV_8UC1);
-  for (int s = 0; s < 256; ++s) ramp.at<std::uint8_t>(0, s) = static_cast<std::uint8_t>(s);
   for (int c = 0; c < 3; ++c) {
-    const int model = form.bgr ? 2 - c : c;  // picture channel c's place in the model
-    cv::Mat converted;
-    ramp.convertTo(converted, CV_32F, 1.0 / (255.0 * form.deviation[model]),
-                   -form.mean[model] / form.deviation[model]);
-    for (int s = 0; s < 256; ++s) values_[c][s] = converted.at<float>(0, s);
+    scale_[c] = 1.0 / (255.0 * form.deviation[c]);
+    offset_[c] = -form.mean[c] / form.deviation[c];
   }
 }
 
 void InputWriter::write(const cv::Mat& rgb, float* out, int width, int height) const {
+  const bool channelsLast = form_.layout == ModelInput::Layout::channelsLast;
+  const bool sameForAll = scale_[0] == scale_[1] && scale_[1] == scale_[2] &&
+                          offset_[0] == offset_[1] && offset_[1] == offset_[2];
+  if (channelsLast && !form_.bgr && sameForAll) {
+    // The picture as it is, each sample converted by OpenCV in one pass.
+    cv::Mat tensor(rgb.rows, rgb.cols, CV_32FC3, out, static_cast<std::size_t>(width) * 3 * 4);
+    rgb.convertTo(tensor, CV_32FC3, scale_[0], offset_[0]);
+    return;
+  }
+  // Channel by channel, into the model's planes, or into its order.
   const std::size_t plane = static_cast<std::size_t>(width) * height;
-  for (int y = 0; y < rgb.rows; ++y) {
-    const cv::Vec3b* row = rgb.ptr<cv::Vec3b>(y);
-    const std::size_t rowStart = static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < rgb.cols; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        const int model = form_.bgr ? 2 - c : c;
-        const float value = values_[c][row[x][c]];
-        if (form_.layout == ModelInput::Layout::channelsLast) {
-          out[(rowStart + x) * 3 + model] = value;
-        } else {
-          out[model * plane + rowStart + x] = value;
-        }
-      }
+  std::vector<cv::Mat> converted(3);
+  cv::Mat samples;
+  for (int c = 0; c < 3; ++c) {
+    const int model = form_.bgr ? 2 - c : c;  // picture channel c's place in the model
+    cv::extractChannel(rgb, samples, c);
+    if (channelsLast) {
+      samples.convertTo(converted[model], CV_32F, scale_[model], offset_[model]);
+    } else {
+      cv::Mat tensor(rgb.rows, rgb.cols, CV_32F, out + model * plane,
+                     static_cast<std::size_t>(width) * 4);
+      samples.convertTo(tensor, CV_32F, scale_[model], offset_[model]);
     }
+  }
+  if (channelsLast) {
+    cv::Mat tensor(rgb.rows, rgb.cols, CV_32FC3, out, static_cast<std::size_t>(width) * 3 * 4);
+    cv::merge(converted, tensor);
   }
 }
 

@@ -44,8 +44,10 @@ class InputWriter {
 
  private:
   ModelInput form_;
-  // The value of each sample, for each channel in the picture's order.
-  std::array<std::array<float, 256>, 3> values_;
+  // Each sample goes in as sample · scale + offset, for the channels in the
+  // model's order: OpenCV's own conversion.
+  std::array<double, 3> scale_;
+  std::array<double, 3> offset_;
 };
 
 }  // namespace trimbay
