@@ -54,6 +54,19 @@ BrowserRun openPage(const std::string& url, const std::string& screenshot = "") 
   return {run.status, run.out, run.err};
 }
 
+// The page's DOM once it is ready. The video loads on the browser's own
+// threads, in real time, while the page runs on virtual time: on a busy
+// machine the budget can run out before the video answers, so a page that
+// was not ready yet is opened again, up to three times in all.
+BrowserRun openReadyPage(const std::string& url) {
+  BrowserRun run;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = openPage(url);
+    if (run.status != 0 || run.dom.find("data-ready=\"1\"") != std::string::npos) break;
+  }
+  return run;
+}
+
 // Console messages of the page (errors, warnings, anything it logged).
 std::string consoleLines(const std::string& log) {
   std::string lines;
@@ -121,7 +134,7 @@ TEST(ReviewPageInBrowser, DrawsTheFaceWhereTheReportPutsItAndTheCutOnTheTimeline
   const Face& face = frame.faces[0];
   const std::string url = "file://" + html.string() + "#t=" + std::to_string(frame.t + 0.0005);
 
-  const BrowserRun loaded = openPage(url);
+  const BrowserRun loaded = openReadyPage(url);
   ASSERT_EQ(0, loaded.status) << loaded.log;
   EXPECT_EQ("", consoleLines(loaded.log));
   ASSERT_NE(std::string::npos, loaded.dom.find("data-ready=\"1\"")) << loaded.dom;
@@ -173,7 +186,7 @@ TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
       0,
       test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
 
-  const BrowserRun loaded = openPage("file://" + html.string() + "#t=0.5");
+  const BrowserRun loaded = openReadyPage("file://" + html.string() + "#t=0.5");
   ASSERT_EQ(0, loaded.status) << loaded.log;
   EXPECT_EQ("", consoleLines(loaded.log));
   ASSERT_NE(std::string::npos, loaded.dom.find("data-ready=\"1\""));
@@ -183,7 +196,7 @@ TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
 
   // Without the video the findings still show, with what to do about it.
   fs::remove(video);
-  const BrowserRun missing = openPage("file://" + html.string() + "#t=0.5");
+  const BrowserRun missing = openReadyPage("file://" + html.string() + "#t=0.5");
   ASSERT_EQ(0, missing.status) << missing.log;
   ASSERT_NE(std::string::npos, missing.dom.find("data-ready=\"1\"")) << missing.dom;
   EXPECT_NE(std::string::npos, missing.dom.find("data-video=\"failed\""));
@@ -211,7 +224,7 @@ TEST(ReviewPageInBrowser, ACaptionInTheBottomBarIsLabelledInsideThePicture) {
       test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
 
   const std::string url = "file://" + html.string() + "#t=0.0005";
-  const BrowserRun loaded = openPage(url);
+  const BrowserRun loaded = openReadyPage(url);
   ASSERT_EQ(0, loaded.status) << loaded.log;
   const std::vector<double> picture = numbersOf(loaded.dom, "data-picture");
   ASSERT_EQ(4u, picture.size());

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "report/records.h"
 #include "support/tool_runner.h"
 
@@ -46,12 +48,17 @@ inline fs::path pageFolder() {
   return folder;
 }
 
+// The sample clip's report, made once. Tests run side by side in processes
+// of their own: each writes the report whole under a name of its own and
+// moves it into place, so that no test reads one half written.
 inline std::string sampleReport() {
   const fs::path json = pageFolder() / "sample.json";
   if (!fs::exists(json)) {
     test::ToolRun run = test::runTool({"faces", sample()});
     EXPECT_EQ(0, run.status) << run.err;
-    std::ofstream(json) << run.out;
+    const fs::path part = json.string() + "." + std::to_string(::getpid());
+    std::ofstream(part) << run.out;
+    fs::rename(part, json);
   }
   return json.string();
 }
