@@ -17,11 +17,6 @@ namespace trimbay {
 namespace {
 
 namespace fs = std::filesystem;
-using test::embedded;
-using test::hostileReport;
-using test::pageFolder;
-using test::sample;
-using test::sampleReport;
 
 // One run of headless Chromium on a page: its DOM after loading, or a
 // screenshot; what the browser logged goes to `log`.
@@ -34,7 +29,7 @@ struct BrowserRun {
 BrowserRun openPage(const std::string& url, const std::string& screenshot = "") {
   static int runs = 0;
   const fs::path profile =
-      pageFolder() / ("profile-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+      test::pageFolder() / ("profile-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
   std::vector<std::string> args = {"--headless",
                                    "--no-sandbox",
                                    "--disable-gpu",
@@ -107,12 +102,12 @@ bool colourNear(const cv::Mat& image, double x, double y, cv::Vec3b colour, int 
 TEST(ReviewPageInBrowser, DrawsTheFaceWhereTheReportPutsItAndTheCutOnTheTimeline) {
   ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
   // The video sits in a folder whose name needs encoding, beside the page's.
-  const fs::path videoFolder = pageFolder() / "odd path ü";
+  const fs::path videoFolder = test::pageFolder() / "odd path ü";
   fs::create_directories(videoFolder);
   const fs::path video = videoFolder / "sample #1.mp4";
-  fs::copy_file(sample(), video, fs::copy_options::overwrite_existing);
-  const std::string reportPath = sampleReport();
-  const fs::path html = pageFolder() / "sample.html";
+  fs::copy_file(test::sample(), video, fs::copy_options::overwrite_existing);
+  const std::string reportPath = test::sampleReport();
+  const fs::path html = test::pageFolder() / "sample.html";
   test::ToolRun view =
       test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), reportPath, html.string()});
   ASSERT_EQ(0, view.status) << view.err;
@@ -149,7 +144,7 @@ TEST(ReviewPageInBrowser, DrawsTheFaceWhereTheReportPutsItAndTheCutOnTheTimeline
   ASSERT_EQ(5u, plot.size());
   EXPECT_NEAR(picture[2] / picture[3], 640.0 / 360, 0.01);
 
-  const std::string png = (pageFolder() / "sample-shot.png").string();
+  const std::string png = (test::pageFolder() / "sample-shot.png").string();
   fs::remove(png);
   const BrowserRun shot = openPage(url, png);
   ASSERT_EQ(0, shot.status) << shot.log;
@@ -177,11 +172,11 @@ TEST(ReviewPageInBrowser, DrawsTheFaceWhereTheReportPutsItAndTheCutOnTheTimeline
 
 TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
   ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
-  const fs::path json = pageFolder() / "hostile.json";
-  std::ofstream(json) << *encodeReport(hostileReport());
-  const fs::path video = pageFolder() / "hostile.mp4";
-  fs::copy_file(sample(), video, fs::copy_options::overwrite_existing);
-  const fs::path html = pageFolder() / "hostile.html";
+  const fs::path json = test::pageFolder() / "hostile.json";
+  std::ofstream(json) << *encodeReport(test::hostileReport());
+  const fs::path video = test::pageFolder() / "hostile.mp4";
+  fs::copy_file(test::sample(), video, fs::copy_options::overwrite_existing);
+  const fs::path html = test::pageFolder() / "hostile.html";
   ASSERT_EQ(
       0,
       test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
@@ -207,18 +202,18 @@ TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
 TEST(ReviewPageInBrowser, ACaptionInTheBottomBarIsLabelledInsideThePicture) {
   ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
   // A letterboxed face over a white shirt, its caption in the bottom bar.
-  const fs::path video = pageFolder() / "caption-bar.mp4";
+  const fs::path video = test::pageFolder() / "caption-bar.mp4";
   fs::copy_file(test::clip("sdr.mp4"), video, fs::copy_options::overwrite_existing);
   test::ToolRun run = test::runTool({"faces", video.string(), "--end", "0.5"});
   ASSERT_EQ(0, run.status) << run.err;
-  const fs::path json = pageFolder() / "caption-bar.json";
+  const fs::path json = test::pageFolder() / "caption-bar.json";
   std::ofstream(json) << run.out;
   const std::optional<Report> report = readReport(run.out);
   ASSERT_TRUE(report && !report->frames.empty() && report->frames[0].text &&
               report->frames[0].text->size() == 1);
   const TextLine& line = (*report->frames[0].text)[0];
   ASSERT_GT(line.y + line.h, 0.88);  // in the bar
-  const fs::path html = pageFolder() / "caption-bar.html";
+  const fs::path html = test::pageFolder() / "caption-bar.html";
   ASSERT_EQ(
       0,
       test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
@@ -228,7 +223,7 @@ TEST(ReviewPageInBrowser, ACaptionInTheBottomBarIsLabelledInsideThePicture) {
   ASSERT_EQ(0, loaded.status) << loaded.log;
   const std::vector<double> picture = numbersOf(loaded.dom, "data-picture");
   ASSERT_EQ(4u, picture.size());
-  const std::string png = (pageFolder() / "caption-bar.png").string();
+  const std::string png = (test::pageFolder() / "caption-bar.png").string();
   fs::remove(png);
   ASSERT_EQ(0, openPage(url, png).status);
   const cv::Mat image = cv::imread(png);

@@ -19,11 +19,6 @@ namespace trimbay {
 namespace {
 
 namespace fs = std::filesystem;
-using test::embedded;
-using test::hostileReport;
-using test::pageFolder;
-using test::sample;
-using test::sampleReport;
 
 TEST(ReviewPage, VideoReferenceIsRelativeAndEncoded) {
   const struct {
@@ -44,7 +39,7 @@ TEST(ReviewPage, VideoReferenceIsRelativeAndEncoded) {
 }
 
 TEST(ReviewPage, EmbedsTheReportSoNoTextCanEndTheScript) {
-  const Report report = hostileReport();
+  const Report report = test::hostileReport();
   ReviewPageSettings settings{"v%20.mp4", "</script> \xff.mp4", 2.5, DisplayRotation::clockwise90,
                               64.0 / 45};
   const std::optional<std::string> html = reviewPage(report, settings);
@@ -56,10 +51,10 @@ TEST(ReviewPage, EmbedsTheReportSoNoTextCanEndTheScript) {
     ++ends;
   }
   EXPECT_EQ(3u, ends);
-  const std::optional<Report> back = readReport(embedded(*html, "report"));
+  const std::optional<Report> back = readReport(test::embedded(*html, "report"));
   ASSERT_TRUE(back);
   EXPECT_EQ(*encodeReport(report), *encodeReport(*back));
-  const nlohmann::json view = nlohmann::json::parse(embedded(*html, "view"));
+  const nlohmann::json view = nlohmann::json::parse(test::embedded(*html, "view"));
   EXPECT_EQ("v%20.mp4", view["video"]);
   EXPECT_EQ("</script> \xEF\xBF\xBD.mp4", view["name"]);
   EXPECT_EQ(2.5, view["start"]);
@@ -72,20 +67,20 @@ TEST(ReviewPage, EmbedsTheReportSoNoTextCanEndTheScript) {
 }
 
 TEST(ReviewPage, CommandFailuresEachGiveOneMessage) {
-  const std::string report = sampleReport();
-  const std::string out = (pageFolder() / "failed.html").string();
+  const std::string report = test::sampleReport();
+  const std::string out = (test::pageFolder() / "failed.html").string();
   const std::string usage =
       "usage: trimbay-vision-view <video> <report.json> <out.html> [--start s]\n";
   const struct {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{sample(), report}, usage},
-      {{sample(), sample(), out}, "not a report: " + sample() + "\n"},
-      {{sample(), "/nonexistent.json", out}, "not a report: /nonexistent.json\n"},
-      {{sample(), report, out, "--start", "1,5"}, "--start needs a number of seconds\n"},
-      {{sample(), report, out, "--start", "inf"}, "--start needs a number of seconds\n"},
-      {{sample(), report, "/nonexistent/page.html"}, "cannot write /nonexistent/page.html\n"},
+      {{test::sample(), report}, usage},
+      {{test::sample(), test::sample(), out}, "not a report: " + test::sample() + "\n"},
+      {{test::sample(), "/nonexistent.json", out}, "not a report: /nonexistent.json\n"},
+      {{test::sample(), report, out, "--start", "1,5"}, "--start needs a number of seconds\n"},
+      {{test::sample(), report, out, "--start", "inf"}, "--start needs a number of seconds\n"},
+      {{test::sample(), report, "/nonexistent/page.html"}, "cannot write /nonexistent/page.html\n"},
   };
   for (const auto& c : cases) {
     test::ToolRun run = test::runProgram(TRIMBAY_VIEW_PATH, c.args);
