@@ -10,14 +10,14 @@ InputWriter::InputWriter(const ModelInput& form) : form_(form) {
     scale_[c] = 1.0 / (255.0 * form.deviation[c]);
     offset_[c] = -form.mean[c] / form.deviation[c];
   }
+  // The picture as it is, each sample converted by OpenCV in one pass.
+  whole_ = form.layout == ModelInput::Layout::channelsLast && !form.bgr && scale_[0] == scale_[1] &&
+           scale_[1] == scale_[2] && offset_[0] == offset_[1] && offset_[1] == offset_[2];
 }
 
 void InputWriter::write(const cv::Mat& rgb, float* out, int width, int height) const {
   const bool channelsLast = form_.layout == ModelInput::Layout::channelsLast;
-  const bool sameForAll = scale_[0] == scale_[1] && scale_[1] == scale_[2] &&
-                          offset_[0] == offset_[1] && offset_[1] == offset_[2];
-  if (channelsLast && !form_.bgr && sameForAll) {
-    // The picture as it is, each sample converted by OpenCV in one pass.
+  if (whole_) {
     cv::Mat tensor(rgb.rows, rgb.cols, CV_32FC3, out, static_cast<std::size_t>(width) * 3 * 4);
     rgb.convertTo(tensor, CV_32FC3, scale_[0], offset_[0]);
     return;

@@ -48,6 +48,9 @@ class InputWriter {
   // model's order: OpenCV's own conversion.
   std::array<double, 3> scale_;
   std::array<double, 3> offset_;
+  // Whether the whole picture converts in one pass: channels last, in the
+  // picture's order, the same scale and offset for all three.
+  bool whole_ = false;
 };
 
 }  // namespace trimbay

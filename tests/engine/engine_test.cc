@@ -52,7 +52,7 @@ Engine* EngineTest::engine = nullptr;
 TEST(OnnxRuntime, RunsTheFaceModel) {
   // A wrong declaration of the C API fails here, loudly.
   Expected<std::shared_ptr<onnx::Runtime>> runtime =
-      onnx::Runtime::load(TRIMBAY_TEST_RUNTIME_LIBRARY);
+      onnx::Runtime::load(builtModels().runtimeLibrary);
   ASSERT_TRUE(runtime) << runtime.failure().message;
   Expected<onnx::Session> session = onnx::Session::open(*runtime, kFaceModel, 1, 4, "face");
   ASSERT_TRUE(session) << session.failure().message;
@@ -80,7 +80,7 @@ TEST(OnnxRuntime, MissingFilesAreNamed) {
   EXPECT_EQ(0u, noLibrary.failure().message.find("cannot load /nonexistent/libx.so: "));
 
   Expected<std::shared_ptr<onnx::Runtime>> runtime =
-      onnx::Runtime::load(TRIMBAY_TEST_RUNTIME_LIBRARY);
+      onnx::Runtime::load(builtModels().runtimeLibrary);
   ASSERT_TRUE(runtime);
   Expected<onnx::Session> noModel =
       onnx::Session::open(*runtime, "/nonexistent/model.onnx", 1, 4, "face");

@@ -95,7 +95,7 @@ cv::Mat seenAtAnAngle(const cv::Mat& image, double pitch, double yaw) {
 // A face mesh model of the build, loaded.
 Expected<FaceMesh> builtMesh(const std::string& path, FaceMesh::Model model) {
   Expected<std::shared_ptr<onnx::Runtime>> runtime =
-      onnx::Runtime::load(TRIMBAY_TEST_RUNTIME_LIBRARY);
+      onnx::Runtime::load(test::builtModels().runtimeLibrary);
   if (!runtime) return runtime.failure();
   return FaceMesh::load(*runtime, path, model);
 }
