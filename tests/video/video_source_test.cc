@@ -53,6 +53,9 @@ TEST(VideoSource, LoadsTrackProperties) {
       {"poster.mp4", 640, 360, 30, 5.034},
       {"poster.mkv", 640, 360, 30, 5.034},
       {"thumbnail.mkv", 640, 360, 30, 5.034},
+      // Two films the default mark does not tell apart: the bigger picture.
+      {"preview.mkv", 640, 360, 30, 5.034},
+      {"preview-unmarked.mkv", 640, 360, 30, 5.034},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
