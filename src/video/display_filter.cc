@@ -21,10 +21,21 @@ const char* transferName(AVColorTransferCharacteristic transfer) {
 std::optional<std::string> displayFilters(const AVFrame& picture, bool interlacedStream, int width,
                                           int height) {
   std::string chain;
+  const AVPixFmtDescriptor* form = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  if (form != nullptr && (form->flags & AV_PIX_FMT_FLAG_ALPHA) != 0) {
+    // Seen over black: each colour scaled by its opacity, the offsets of
+    // video range kept, so that a fully transparent pixel is black. The
+    // filter takes planar pictures with alpha; others are converted first.
+    const auto format = static_cast<AVPixelFormat>(picture.format);
+    const bool planarWithAlpha = format == AV_PIX_FMT_YUVA420P || format == AV_PIX_FMT_YUVA422P ||
+                                 format == AV_PIX_FMT_YUVA444P || format == AV_PIX_FMT_GBRAP;
+    chain = planarWithAlpha ? "premultiply=inplace=1" : "format=yuva444p,premultiply=inplace=1";
+  }
   if (interlacedStream || picture.interlaced_frame) {
+    if (!chain.empty()) chain += ",";
     // One picture per frame, each at its own time; progressive pictures of a
     // mixed stream pass untouched.
-    chain = "bwdif=mode=send_frame:parity=auto:deint=interlaced";
+    chain += "bwdif=mode=send_frame:parity=auto:deint=interlaced";
   }
   const auto transfer = static_cast<AVColorTransferCharacteristic>(picture.color_trc);
   if (transfer == AVCOL_TRC_SMPTE2084 || transfer == AVCOL_TRC_ARIB_STD_B67) {

@@ -1,9 +1,10 @@
-// What a viewer sees of a decoded picture: interlaced pictures deinterlaced,
+// What a viewer sees of a decoded picture: pictures with an alpha plane
+// as over black, interlaced pictures deinterlaced,
 // one picture per frame at the frame's own time (bwdif), and HDR pictures
 // (PQ or HLG) tone-mapped to SDR BT.709 (zscale and tonemap), before anything
 // is measured on them. Built on libavfilter for the pictures that need it,
 // and built again when they come to need other filters; progressive SDR
-// pictures never go through it.
+// pictures without alpha never go through it.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,7 @@
 #include "video/picture_decoder.h"
 
+#include <string_view>
+
 #include "video/track_loader.h"
 
 namespace trimbay {
@@ -7,6 +9,23 @@ namespace trimbay {
 namespace {
 // The decoder's own threads. The analysis takes the other core.
 constexpr int kDecoderThreads = 2;
+
+// FFmpeg's own VP8 and VP9 decoders pass over the alpha plane that WebM
+// carries beside the picture (a browser's or an editor's export with a
+// transparent background); libvpx's decode it.
+const AVCodec* decoderFor(const AVStream& stream) {
+  const AVCodecID id = stream.codecpar->codec_id;
+  const AVDictionaryEntry* alpha = av_dict_get(stream.metadata, "alpha_mode", nullptr, 0);
+  if ((id == AV_CODEC_ID_VP8 || id == AV_CODEC_ID_VP9) && alpha != nullptr &&
+      std::string_view(alpha->value) == "1") {
+    if (const AVCodec* withAlpha =
+            avcodec_find_decoder_by_name(id == AV_CODEC_ID_VP8 ? "libvpx" : "libvpx-vp9")) {
+      return withAlpha;
+    }
+  }
+  return avcodec_find_decoder(id);
+}
+
 }  // namespace
 
 PictureDecoder::PictureDecoder(AVFormatContext& input, int streamIndex,
@@ -21,7 +40,7 @@ Expected<PictureDecoder> PictureDecoder::open(AVFormatContext& input, int stream
   };
   PictureDecoder made(input, streamIndex, timeline);
   const AVCodecParameters& parameters = *made.stream().codecpar;
-  const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+  const AVCodec* codec = decoderFor(made.stream());
   if (codec == nullptr) return cannotDecode(av::errorText(AVERROR_DECODER_NOT_FOUND));
 
   made.decoder_.reset(avcodec_alloc_context3(codec));

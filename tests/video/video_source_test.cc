@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/tool_runner.h"
@@ -207,6 +208,32 @@ TEST(VideoSource, PicturesCarryTheExactLumaAndNeutralChroma) {
     for (std::int64_t x = 0; x < 2 * chroma.width; ++x) {
       ASSERT_EQ(128, chroma.base[y * chroma.bytesPerRow + x]) << x << "," << y;
     }
+  }
+}
+
+// A picture with an alpha plane is what a viewer sees over black: the
+// transparent half, letters and all, is black; the opaque half keeps its grey.
+TEST(VideoSource, TransparentPixelsAreBlack) {
+  for (const char* name : {"alpha.webm", "alpha.mov"}) {
+    SCOPED_TRACE(name);
+    VideoSource source;
+    ASSERT_TRUE(source.open(clip(name)));
+    ASSERT_TRUE(source.beginDecoding(0, 1, 640));
+    std::optional<DecodedFrame> frame = source.nextFrame();
+    ASSERT_TRUE(frame);
+    const PlaneView& luma = frame->picture.lumaView();
+    ASSERT_EQ(320, luma.width);
+    int brightestSeeThrough = 0, darkestOpaque = 255;
+    for (std::int64_t y = 0; y < luma.height; ++y) {
+      for (std::int64_t x = 0; x < luma.width; ++x) {
+        const int level = luma.base[y * luma.bytesPerRow + x];
+        // The scaler blends one column either side of the edge.
+        if (x < 158) brightestSeeThrough = std::max(brightestSeeThrough, level);
+        if (x > 161) darkestOpaque = std::min(darkestOpaque, level);
+      }
+    }
+    EXPECT_LE(brightestSeeThrough, 17);
+    EXPECT_GE(darkestOpaque, 120);
   }
 }
 
