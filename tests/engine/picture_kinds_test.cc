@@ -52,6 +52,7 @@ TEST(PictureKinds, InterlacedAndHdrVideoMatchTheirProgressiveSdrCopies) {
       {"cuts-interlaced.mp4", "cuts.mp4", true},      // cuts stay where they were
       {"hdr-smpte2084.mp4", "sdr.mp4"},               // PQ (HDR10)
       {"hdr-arib-std-b67.mp4", "sdr.mp4"},            // HLG
+      {"group-hlg.mp4", "group-sdr.mp4"},             // three faces, in HLG
       // Broadcasts whose pictures turn interlaced, or HLG, after 0.6 s of
       // progressive SDR: the filter follows the pictures.
       {"turns-interlaced.ts", "turns-progressive.ts"},
@@ -70,6 +71,17 @@ TEST(PictureKinds, InterlacedAndHdrVideoMatchTheirProgressiveSdrCopies) {
     }
     expectSameFindings(reference.out, run.out);
   }
+}
+
+// HLG is scene-referred: its reference white (75% of the signal, BT.2408) is
+// SDR white. Through the tone map the HLG copy has the SDR copy's levels, and
+// the group shot keeps its three faces on every frame.
+TEST(PictureKinds, HlgGroupShotKeepsEveryFace) {
+  test::ToolRun run = runTool({"faces", clip("group-hlg.mp4")});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::vector<double> times = test::sampledTimes(run.out);
+  ASSERT_FALSE(times.empty());
+  EXPECT_EQ(3 * times.size(), test::faceCount(run.out));
 }
 
 }  // namespace

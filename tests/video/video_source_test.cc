@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "support/tool_runner.h"
 
@@ -234,6 +235,47 @@ TEST(VideoSource, TransparentPixelsAreBlack) {
     }
     EXPECT_LE(brightestSeeThrough, 17);
     EXPECT_GE(darkestOpaque, 120);
+  }
+}
+
+// HLG and PQ copies of an SDR clip, made with SDR white at BT.2408's
+// 203 cd/m² (75% of HLG's signal), come through the tone map with the SDR
+// copy's levels: the same within a level on average, below the highlights
+// that the curve presses down.
+TEST(VideoSource, HdrCopiesHaveTheSdrLevels) {
+  const auto firstLuma = [](const char* name) {
+    VideoSource source;
+    EXPECT_TRUE(source.open(clip(name)));
+    EXPECT_TRUE(source.beginDecoding(0, 1, 640));
+    std::vector<int> levels;
+    if (std::optional<DecodedFrame> frame = source.nextFrame()) {
+      const PlaneView& luma = frame->picture.lumaView();
+      for (std::int64_t y = 0; y < luma.height; ++y) {
+        for (std::int64_t x = 0; x < luma.width; ++x) {
+          levels.push_back(luma.base[y * luma.bytesPerRow + x]);
+        }
+      }
+    }
+    return levels;
+  };
+  const std::vector<int> sdr = firstLuma("sdr.mp4");
+  ASSERT_EQ(640u * 360u, sdr.size());
+  for (const char* name : {"hdr-arib-std-b67.mp4", "hdr-smpte2084.mp4"}) {
+    SCOPED_TRACE(name);
+    const std::vector<int> hdr = firstLuma(name);
+    ASSERT_EQ(sdr.size(), hdr.size());
+    // By band of the SDR level: dark, shadows, mid-tones, skin.
+    for (int low = 16; low < 200; low += 46) {
+      double difference = 0;
+      int count = 0;
+      for (std::size_t i = 0; i < sdr.size(); ++i) {
+        if (sdr[i] < low || sdr[i] >= low + 46) continue;
+        difference += hdr[i] - sdr[i];
+        ++count;
+      }
+      ASSERT_GT(count, 0);
+      EXPECT_NEAR(0, difference / count, 1.0) << "levels " << low << " to " << low + 45;
+    }
   }
 }
 
