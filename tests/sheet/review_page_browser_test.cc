@@ -199,6 +199,82 @@ TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
   EXPECT_NE(std::string::npos, missing.dom.find("data-frame=\"0\""));
 }
 
+// Rectangles "x,y,w,h;x,y,w,h;..." from a data attribute.
+std::vector<cv::Rect2d> rectsOf(const std::string& dom, const std::string& attribute) {
+  std::smatch match;
+  std::vector<cv::Rect2d> rects;
+  if (!std::regex_search(dom, match, std::regex(attribute + "=\"([^\"]*)\""))) return rects;
+  std::istringstream in(match[1].str());
+  for (std::string item; std::getline(in, item, ';');) {
+    double x, y, w, h;
+    char comma;
+    std::istringstream numbers(item);
+    if (numbers >> x >> comma >> y >> comma >> w >> comma >> h) rects.emplace_back(x, y, w, h);
+  }
+  return rects;
+}
+
+// A slide or a code editor: twelve lines a little apart. A label under each
+// would cover the next line, so the boxes get numbers that cover no line and
+// no other number, and the strings are the numbered list beside the picture.
+TEST(ReviewPageInBrowser, DenseLinesAreNumberedAndListed) {
+  ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
+  Report report = test::hostileReport();
+  std::vector<TextLine> lines;
+  for (int n = 0; n < 12; ++n) {
+    lines.push_back({0.08 + 0.02 * (n % 3), 0.04 + 0.078 * n, 0.35 + 0.04 * (n % 5), 0.05,
+                     "line " + std::to_string(n + 1) + " of the editor"});
+  }
+  report.frames[0].text = lines;
+  const fs::path json = test::pageFolder() / "dense.json";
+  std::ofstream(json) << *encodeReport(report);
+  const fs::path video = test::pageFolder() / "dense.mp4";
+  fs::copy_file(test::sample(), video, fs::copy_options::overwrite_existing);
+  const fs::path html = test::pageFolder() / "dense.html";
+  ASSERT_EQ(
+      0,
+      test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
+
+  const BrowserRun loaded = openReadyPage("file://" + html.string() + "#t=0.5");
+  ASSERT_EQ(0, loaded.status) << loaded.log;
+  EXPECT_EQ("", consoleLines(loaded.log));
+  ASSERT_NE(std::string::npos, loaded.dom.find("data-ready=\"1\""));
+  EXPECT_NE(std::string::npos, loaded.dom.find("data-line-labels=\"numbers\""));
+  const std::vector<cv::Rect2d> boxes = rectsOf(loaded.dom, "data-line-boxes");
+  const std::vector<cv::Rect2d> labels = rectsOf(loaded.dom, "data-labels");
+  ASSERT_EQ(12u, boxes.size());
+  ASSERT_EQ(12u, labels.size());
+  for (std::size_t n = 0; n < labels.size(); ++n) {
+    for (std::size_t m = 0; m < boxes.size(); ++m) {
+      if (m == n) continue;
+      const cv::Rect2d shared = labels[n] & boxes[m];
+      EXPECT_TRUE(shared.width <= 1 || shared.height <= 1)
+          << "number " << n + 1 << ", line " << m + 1;
+      const cv::Rect2d sharedLabel = labels[n] & labels[m];
+      EXPECT_TRUE(sharedLabel.width <= 1 || sharedLabel.height <= 1)
+          << "numbers " << n + 1 << " and " << m + 1;
+    }
+  }
+  EXPECT_NE(std::string::npos, loaded.dom.find("<ul id=\"lines\" class=\"numbered\">"));
+  std::size_t listed = 0;
+  for (std::size_t at = loaded.dom.find(" of the editor</li>"); at != std::string::npos;
+       at = loaded.dom.find(" of the editor</li>", at + 1)) {
+    ++listed;
+  }
+  EXPECT_EQ(12u, listed);
+
+  // One line alone keeps its string under it.
+  const fs::path single = test::pageFolder() / "single.json";
+  std::ofstream(single) << *encodeReport(test::hostileReport());
+  const fs::path singleHtml = test::pageFolder() / "single.html";
+  ASSERT_EQ(
+      0, test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), single.string(), singleHtml.string()})
+             .status);
+  const BrowserRun alone = openReadyPage("file://" + singleHtml.string() + "#t=0.5");
+  ASSERT_EQ(0, alone.status) << alone.log;
+  EXPECT_NE(std::string::npos, alone.dom.find("data-line-labels=\"strings\""));
+}
+
 TEST(ReviewPageInBrowser, ACaptionInTheBottomBarIsLabelledInsideThePicture) {
   ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
   // A letterboxed face over a white shirt, its caption in the bottom bar.
