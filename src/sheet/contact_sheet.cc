@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "driver/run_parameters.h"
+#include "report/face_tracks.h"
 #include "report/report_reader.h"
 #include "report/round_thousandths.h"
 #include "sheet/command_failure.h"
@@ -17,7 +20,14 @@ namespace trimbay {
 namespace {
 
 const cv::Scalar kBackground(40, 40, 40);
-const cv::Scalar kFace(80, 220, 80);
+// One colour per face track, as the review page draws them (BGR).
+const cv::Scalar kTrackColours[] = {{80, 220, 80},  {101, 138, 255}, {251, 64, 224},
+                                    {89, 255, 178}, {129, 64, 255},  {255, 158, 140},
+                                    {64, 171, 255}, {218, 255, 100}};
+cv::Scalar trackColour(int track) {
+  constexpr int kCount = sizeof kTrackColours / sizeof kTrackColours[0];
+  return kTrackColours[std::max(track, 0) % kCount];
+}
 const cv::Scalar kBand(0, 220, 255);
 const cv::Scalar kText(255, 200, 0);
 const cv::Scalar kCut(60, 60, 255);
@@ -62,19 +72,23 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-// One thumbnail with everything the report says about its frame.
-void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame) {
+// One thumbnail with everything the report says about its frame; the faces'
+// tracks are `tracks`.
+void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame,
+               const std::vector<int>& tracks) {
   const double w = cell.cols, h = cell.rows;
   std::vector<cv::Rect> labels;
-  for (const Face& face : frame.faces) {
+  for (std::size_t j = 0; j < frame.faces.size(); ++j) {
+    const Face& face = frame.faces[j];
+    const cv::Scalar colour = trackColour(j < tracks.size() ? tracks[j] : 0);
     const cv::Rect box(cv::Point(static_cast<int>(face.x * w), static_cast<int>(face.y * h)),
                        cv::Point(static_cast<int>((face.x + face.w) * w),
                                  static_cast<int>((face.y + face.h) * h)));
-    cv::rectangle(cell, box, kFace, 2);
+    cv::rectangle(cell, box, colour, 2);
     const std::string text = fixed(face.conf, 2) + " m" + fixed(face.mouth, 2);
     int baseline = 0;
     const cv::Size size = cv::getTextSize(text, kFont, 0.4, 1, &baseline);
-    label(cell, text, labelPlace(cell.size(), size, box, labels), kFace);
+    label(cell, text, labelPlace(cell.size(), size, box, labels), colour);
     // The band as two lines across the face's strip of the picture.
     const int left = std::max(0, static_cast<int>((face.x + face.w / 2 - 0.12) * w));
     const int right = std::min(cell.cols - 1, static_cast<int>((face.x + face.w / 2 + 0.12) * w));
@@ -99,43 +113,65 @@ void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame) {
   }
 }
 
-std::string chartCaption(const Report& report, double scaleTop) {
-  const double duration = report.duration > 0 ? report.duration : 1;
-  return "mouth of the largest face (0 to " + fixed(scaleTop, 1) + ") over " + fixed(duration, 1) +
-         " s; cuts in red";
+// The time a page covers, in seconds of the report.
+struct Span {
+  double from = 0;
+  double to = 1;
+};
+
+std::string chartCaption(const Span& span, double scaleTop) {
+  return "mouth of each face track (0 to " + fixed(scaleTop, 1) + ") from " + fixed(span.from, 1) +
+         " to " + fixed(span.to, 1) + " s; cuts in red";
 }
 
-// The mouth value of the largest face on each frame, and the cuts, over time.
-void drawChart(cv::Mat& chart, const Report& report) {
+// The mouth value of each face track over the page's time, in the track's
+// colour, broken where the track is away; the cuts as lines.
+void drawChart(cv::Mat& chart, const Report& report, const FaceTracks& tracks, const Span& span) {
   chart.setTo(cv::Scalar(25, 25, 25));
-  const double duration = report.duration > 0 ? report.duration : 1;
+  const double length = std::max(span.to - span.from, 0.001);
   const int top = 20, bottom = chart.rows - 20;
+  const auto shown = [&](double t) { return t >= span.from - 0.0005 && t <= span.to + 0.0005; };
   // Scaled to the values shown (real mouths lie between 0.05 and 0.4), in
   // steps of 0.1, up to the largest value a mouth can have.
   double largestMouth = 0;
   for (const Frame& frame : report.frames) {
+    if (!shown(frame.t)) continue;
     for (const Face& face : frame.faces) largestMouth = std::max(largestMouth, face.mouth);
   }
   const double scaleTop = std::clamp(std::ceil(largestMouth * 1.1 * 10) / 10, 0.1, 2.0);
-  auto xOf = [&](double t) { return static_cast<int>(t / duration * (chart.cols - 1)); };
+  auto xOf = [&](double t) {
+    return static_cast<int>(std::clamp((t - span.from) / length, 0.0, 1.0) * (chart.cols - 1));
+  };
   auto yOf = [&](double mouth) {
     return bottom - static_cast<int>(std::clamp(mouth, 0.0, scaleTop) / scaleTop * (bottom - top));
   };
-  for (double cut : report.cuts) cv::line(chart, {xOf(cut), top}, {xOf(cut), bottom}, kCut, 1);
-  std::vector<cv::Point> line;
-  for (const Frame& frame : report.frames) {
-    auto largest =
-        std::max_element(frame.faces.begin(), frame.faces.end(),
-                         [](const Face& a, const Face& b) { return a.w * a.h < b.w * b.h; });
-    if (largest == frame.faces.end()) {
-      if (line.size() > 1) cv::polylines(chart, line, false, kFace, 1, cv::LINE_AA);
-      line.clear();
-      continue;
-    }
-    line.emplace_back(xOf(frame.t), yOf(largest->mouth));
+  for (double cut : report.cuts) {
+    if (shown(cut)) cv::line(chart, {xOf(cut), top}, {xOf(cut), bottom}, kCut, 1);
   }
-  if (line.size() > 1) cv::polylines(chart, line, false, kFace, 1, cv::LINE_AA);
-  label(chart, chartCaption(report, scaleTop), {6, 14}, kLabel);
+  // Each track's line joins its points over the frames it is away (as the
+  // track does, up to two); a lone point is drawn as a dot.
+  std::vector<std::vector<cv::Point>> pieces(tracks.count);
+  std::vector<std::size_t> lastFrame(tracks.count, 0);
+  const auto finish = [&](std::size_t k) {
+    if (pieces[k].size() > 1) {
+      cv::polylines(chart, pieces[k], false, trackColour(static_cast<int>(k)), 2, cv::LINE_AA);
+    } else if (pieces[k].size() == 1) {
+      cv::circle(chart, pieces[k][0], 2, trackColour(static_cast<int>(k)), cv::FILLED);
+    }
+    pieces[k].clear();
+  };
+  for (std::size_t i = 0; i < report.frames.size(); ++i) {
+    const Frame& frame = report.frames[i];
+    if (!shown(frame.t)) continue;
+    for (std::size_t j = 0; j < frame.faces.size(); ++j) {
+      const auto k = static_cast<std::size_t>(tracks.trackOf[i][j]);
+      if (!pieces[k].empty() && i - lastFrame[k] > 3) finish(k);
+      pieces[k].emplace_back(xOf(frame.t), yOf(frame.faces[j].mouth));
+      lastFrame[k] = i;
+    }
+  }
+  for (std::size_t k = 0; k < tracks.count; ++k) finish(k);
+  label(chart, chartCaption(span, scaleTop), {6, 14}, kLabel);
 }
 
 // The picture's NV12 planes as a BGR image, cropped to even dimensions; false
@@ -156,25 +192,58 @@ bool toBgr(const Picture& picture, cv::Mat& bgr) {
 
 }  // namespace
 
-cv::Mat drawContactSheet(const Report& report, FrameSource& source, double start,
-                         double pixelAspect, const SheetLayout& layout) {
+std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source, double start,
+                                       double pixelAspect, const SheetLayout& layout) {
   const int count = static_cast<int>(report.frames.size());
-  const int columns = std::max(1, std::min(layout.columns, std::max(count, 1)));
-  // Thumbnails at the display aspect: an anamorphic picture is shown wide.
+  // Tiles at the display aspect (an anamorphic picture is shown wide), their
+  // longer side the layout's.
   const double shownWidth =
       report.width * (pixelAspect > 0.1 && pixelAspect < 10 ? pixelAspect : 1);
   const double aspect = shownWidth > 0 && report.height > 0
                             ? static_cast<double>(report.height) / shownWidth
                             : 9.0 / 16;
-  const int cellWidth = layout.thumbnailWidth;
-  const int cellHeight = std::clamp(static_cast<int>(cellWidth * aspect), 16, 4 * cellWidth);
-  const int rows = (count + columns - 1) / columns;
-  // Wide enough for the chart's caption, however few the frames.
-  int baseline = 0;
-  const int captionWidth =
-      cv::getTextSize(chartCaption(report, 2.0), kFont, 0.4, 1, &baseline).width + 12;
-  cv::Mat sheet(rows * cellHeight + layout.chartHeight, std::max(columns * cellWidth, captionWidth),
-                CV_8UC3, kBackground);
+  const int side = layout.longestSide;
+  const int cellWidth = aspect <= 1 ? side : std::max(16, static_cast<int>(side / aspect));
+  const int cellHeight = aspect <= 1 ? std::max(16, static_cast<int>(side * aspect)) : side;
+  const int gap = layout.gap;
+  const int fitColumns = std::max(1, (layout.screenWidth - gap) / (cellWidth + gap));
+  const int columns = std::max(1, std::min(fitColumns, count));
+  const int pageRows =
+      std::max(1, (layout.screenHeight - layout.chartHeight - gap) / (cellHeight + gap));
+  const int perPage = columns * pageRows;
+  const int pageCount = std::max(1, (count + perPage - 1) / perPage);
+  const FaceTracks tracks = faceTracks(report);
+
+  // A page's chart runs from its first frame (the range's start on the
+  // first page) to the next page's first frame (the range's end on the last).
+  const auto spanOf = [&](int page) {
+    Span span;
+    span.from = page == 0 ? 0 : report.frames[page * perPage].t;
+    span.to = page + 1 < pageCount ? report.frames[(page + 1) * perPage].t
+                                   : std::max(report.duration > 0 ? report.duration : 1.0,
+                                              count > 0 ? report.frames.back().t : 0.0);
+    return span;
+  };
+
+  std::vector<cv::Mat> pages;
+  for (int page = 0; page < pageCount; ++page) {
+    const int shown = std::min(perPage, count - page * perPage);
+    const int rows = std::max(1, (shown + columns - 1) / columns);
+    const Span span = spanOf(page);
+    // Wide enough for the chart's caption, however few the frames.
+    int baseline = 0;
+    const int captionWidth =
+        cv::getTextSize(chartCaption(span, 2.0), kFont, 0.4, 1, &baseline).width + 12;
+    pages.emplace_back(gap + rows * (cellHeight + gap) + layout.chartHeight,
+                       std::max(gap + columns * (cellWidth + gap), captionWidth), CV_8UC3,
+                       kBackground);
+  }
+  const auto cellOf = [&](int i) {
+    const int onPage = i % perPage;
+    return pages[static_cast<std::size_t>(i / perPage)](
+        cv::Rect(gap + (onPage % columns) * (cellWidth + gap),
+                 gap + (onPage / columns) * (cellHeight + gap), cellWidth, cellHeight));
+  };
 
   cv::Mat bgr;
   int next = 0;
@@ -182,23 +251,38 @@ cv::Mat drawContactSheet(const Report& report, FrameSource& source, double start
     std::optional<DecodedFrame> decoded = source.nextFrame();
     if (!decoded) break;
     const double t = roundThousandths(decoded->presentationTime - start);
-    while (next < count && report.frames[next].t < t - 0.0005) ++next;  // not delivered
+    while (next < count && report.frames[next].t < t - 0.0005) {
+      // Not delivered: the background, with its marks.
+      cv::Mat cell = cellOf(next);
+      drawFrame(cell, report, report.frames[next], tracks.trackOf[next]);
+      ++next;
+    }
     if (next >= count || std::fabs(report.frames[next].t - t) > 0.0005) continue;
-    cv::Mat cell = sheet(cv::Rect((next % columns) * cellWidth, (next / columns) * cellHeight,
-                                  cellWidth, cellHeight));
+    cv::Mat cell = cellOf(next);
     if (toBgr(decoded->picture, bgr)) cv::resize(bgr, cell, cell.size(), 0, 0, cv::INTER_AREA);
-    drawFrame(cell, report, report.frames[next]);
+    drawFrame(cell, report, report.frames[next], tracks.trackOf[next]);
     ++next;
   }
-  // Frames the source did not deliver keep the background, with their marks.
   for (int i = next; i < count; ++i) {
-    cv::Mat cell = sheet(
-        cv::Rect((i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight));
-    drawFrame(cell, report, report.frames[i]);
+    cv::Mat cell = cellOf(i);
+    drawFrame(cell, report, report.frames[i], tracks.trackOf[i]);
   }
-  cv::Mat chart = sheet(cv::Rect(0, rows * cellHeight, sheet.cols, layout.chartHeight));
-  drawChart(chart, report);
-  return sheet;
+  for (int page = 0; page < pageCount; ++page) {
+    cv::Mat& sheet = pages[static_cast<std::size_t>(page)];
+    cv::Mat chart =
+        sheet(cv::Rect(0, sheet.rows - layout.chartHeight, sheet.cols, layout.chartHeight));
+    drawChart(chart, report, tracks, spanOf(page));
+  }
+  return pages;
+}
+
+std::string pagePath(const std::string& path, std::size_t page) {
+  if (page == 0) return path;
+  const std::filesystem::path whole(path);
+  std::filesystem::path named = whole;
+  named.replace_filename(whole.stem().string() + "-" + std::to_string(page + 1) +
+                         whole.extension().string());
+  return named.string();
 }
 
 int runSheet(int argc, char** argv) {
@@ -219,17 +303,24 @@ int runSheet(int argc, char** argv) {
   if (Expected<void> started = source.beginDecoding(from, from + report->duration, 640); !started) {
     return commandFailure(started.failure().message);
   }
-  cv::Mat sheet;
+  std::vector<cv::Mat> pages;
   try {
-    sheet = drawContactSheet(*report, source, from, source.pixelAspect());
+    pages = drawContactSheets(*report, source, from, source.pixelAspect());
   } catch (const cv::Exception& error) {
     return commandFailure("cannot draw the sheet: " + std::string(error.what()));
   }
-  try {
-    if (!cv::imwrite(args[2], sheet)) return commandFailure("cannot write " + args[2]);
-  } catch (const cv::Exception&) {
-    return commandFailure("cannot write " + args[2]);
+  // The pages written, one path a line.
+  std::string written;
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    const std::string path = pagePath(args[2], page);
+    try {
+      if (!cv::imwrite(path, pages[page])) return commandFailure("cannot write " + path);
+    } catch (const cv::Exception&) {
+      return commandFailure("cannot write " + path);
+    }
+    written += path + "\n";
   }
+  std::fwrite(written.data(), 1, written.size(), stdout);
   return 0;
 }
 

@@ -77,11 +77,13 @@ TEST(ContactSheet, SampleClipSheetHasEveryFrameAndTheChart) {
   test::ToolRun sheet =
       test::runProgram(TRIMBAY_SHEET_PATH, {sample, (folder / "sample.json").string(), png});
   ASSERT_EQ(0, sheet.status) << sheet.err;
+  EXPECT_EQ(png + "\n", sheet.out);
   const cv::Mat image = cv::imread(png);
   ASSERT_FALSE(image.empty());
-  // 24 sampled frames in rows of 6 thumbnails of 320 × 180, and the chart.
-  EXPECT_EQ(6 * 320, image.cols);
-  EXPECT_EQ(4 * 180 + 180, image.rows);
+  // 24 sampled frames in rows of 6 tiles of 304 × 171 with gaps of 8, and
+  // the chart.
+  EXPECT_EQ(8 + 6 * (304 + 8), image.cols);
+  EXPECT_EQ(8 + 4 * (171 + 8) + 180, image.rows);
   cv::Scalar mean, deviation;
   cv::meanStdDev(image, mean, deviation);
   EXPECT_GT(deviation[0] + deviation[1] + deviation[2], 60) << "the sheet looks blank";
@@ -92,7 +94,7 @@ TEST(ContactSheet, SampleClipSheetHasEveryFrameAndTheChart) {
 }
 
 TEST(ContactSheet, AnamorphicFramesAreShownAtTheirDisplayAspect) {
-  // 720 × 576 stored, shown 16:9: thumbnails of 320 × 180, not 320 × 256.
+  // 720 × 576 stored, shown 16:9: tiles of 304 × 171, not 304 × 243.
   const std::string video = test::clip("faces-anamorphic.mp4");
   const std::filesystem::path folder = std::filesystem::path(TRIMBAY_CLIP_DIR) / "sheet";
   std::filesystem::create_directories(folder);
@@ -105,7 +107,7 @@ TEST(ContactSheet, AnamorphicFramesAreShownAtTheirDisplayAspect) {
   ASSERT_EQ(0, sheet.status) << sheet.err;
   const cv::Mat image = cv::imread(png);
   ASSERT_EQ(1u, test::sampledTimes(run.out).size());
-  EXPECT_EQ(180 + 180, image.rows);
+  EXPECT_EQ(8 + 171 + 8 + 180, image.rows);
 }
 
 // Whether any pixel of `area` is the faces' green.
@@ -137,28 +139,91 @@ TEST(ContactSheet, LabelsStayInTheirTileAndTheCaptionFits) {
   later.t = 0.5;
   report.frames = {frame, later};
   test::FakeFrameSource none({});
-  const cv::Mat sheet = drawContactSheet(report, none, 0);
+  const std::vector<cv::Mat> pages = drawContactSheets(report, none, 0);
+  ASSERT_EQ(1u, pages.size());
+  const cv::Mat& sheet = pages[0];
   // The top face's label is inside its box, under the box's top edge.
-  EXPECT_TRUE(hasFaceGreen(sheet(cv::Rect(100, 4, 60, 10))));
+  EXPECT_TRUE(hasFaceGreen(sheet(cv::Rect(8 + 92, 8 + 4, 60, 10))));
   // The caption is not cut: it ends before the sheet's right edge.
-  EXPECT_GT(sheet.cols, 320);
-  EXPECT_FALSE(hasFaceGreen(sheet(cv::Rect(sheet.cols - 6, 180, 6, 20))));
+  EXPECT_FALSE(hasFaceGreen(sheet(cv::Rect(sheet.cols - 6, sheet.rows - 180, 6, 20))));
 
   // The chart is scaled to the values shown: a mouth of 0.2 is drawn two
   // thirds up a chart that runs to 0.3, not at the foot of one that runs to 2.
+  // (The three faces' lines lie on one another.)
   const int chartTop = sheet.rows - 180;
-  EXPECT_TRUE(hasFaceGreen(sheet(cv::Rect(0, chartTop + 50, 300, 40))));
-  EXPECT_FALSE(hasFaceGreen(sheet(cv::Rect(0, chartTop + 120, 300, 40))));
+  const auto drawn = [](const cv::Mat& area) {
+    double brightest = 0;
+    cv::Mat grey;
+    cv::cvtColor(area, grey, cv::COLOR_BGR2GRAY);
+    cv::minMaxLoc(grey, nullptr, &brightest);
+    return brightest > 100;
+  };
+  EXPECT_TRUE(drawn(sheet(cv::Rect(0, chartTop + 50, 300, 40))));
+  EXPECT_FALSE(drawn(sheet(cv::Rect(0, chartTop + 120, 300, 40))));
 
   // An empty report's sheet still holds its whole caption.
   Report empty;
   empty.duration = 2;
-  const cv::Mat blank = drawContactSheet(empty, none, 0);
-  cv::Mat caption = blank(cv::Rect(blank.cols - 4, 2, 4, 16)), grey;
+  const cv::Mat blank = drawContactSheets(empty, none, 0).at(0);
+  cv::Mat caption = blank(cv::Rect(blank.cols - 4, blank.rows - 180 + 2, 4, 16)), grey;
   cv::cvtColor(caption, grey, cv::COLOR_BGR2GRAY);
   double brightest = 0;
   cv::minMaxLoc(grey, nullptr, &brightest);
   EXPECT_LT(brightest, 100) << "the caption runs into the sheet's edge";
+}
+
+// Whether any pixel of `area` is `colour` (BGR), within 30 a channel.
+bool hasColour(const cv::Mat& area, cv::Vec3b colour) {
+  for (int y = 0; y < area.rows; ++y) {
+    for (int x = 0; x < area.cols; ++x) {
+      const cv::Vec3b p = area.at<cv::Vec3b>(y, x);
+      if (std::abs(p[0] - colour[0]) < 30 && std::abs(p[1] - colour[1]) < 30 &&
+          std::abs(p[2] - colour[2]) < 30) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A vertical video call of two people, 70 sampled frames: pages that fit a
+// screen of 1920 × 1200 without scaling, tiles apart, and on each page's chart
+// one mouth line for each person in the colour of their boxes.
+TEST(ContactSheet, TallSheetsArePagesThatFitAScreen) {
+  Report report;
+  report.width = 1080;
+  report.height = 1920;
+  report.duration = 70 / 6.0;
+  for (int i = 0; i < 70; ++i) {
+    Frame frame;
+    frame.t = i / 6.0;
+    Face upper, lower;
+    upper.x = 0.3, upper.y = 0.1, upper.w = 0.4, upper.h = 0.2, upper.conf = 0.9;
+    lower = upper;
+    lower.y = 0.6;
+    upper.mouth = 0.05, lower.mouth = 0.3;
+    frame.faces = {upper, lower};
+    report.frames.push_back(frame);
+  }
+  test::FakeFrameSource none({});
+  const std::vector<cv::Mat> pages = drawContactSheets(report, none, 0);
+  // Tiles of 171 × 304: 10 to a row, 3 rows to a page.
+  ASSERT_EQ(3u, pages.size());
+  for (const cv::Mat& page : pages) {
+    EXPECT_LE(page.cols, 1920);
+    EXPECT_LE(page.rows, 1200);
+    // The gap between the first two tiles is the background.
+    EXPECT_EQ(cv::Vec3b(40, 40, 40), page.at<cv::Vec3b>(100, 8 + 171 + 4));
+    const cv::Mat chart = page(cv::Rect(0, page.rows - 180, page.cols, 180));
+    EXPECT_TRUE(hasColour(chart, {80, 220, 80})) << "the first person's line";
+    EXPECT_TRUE(hasColour(chart, {101, 138, 255})) << "the second person's line";
+  }
+  EXPECT_EQ(8 + 10 * (171 + 8), pages[0].cols);
+  EXPECT_EQ(8 + 3 * (304 + 8) + 180, pages[0].rows);
+  EXPECT_EQ(8 + 1 * (304 + 8) + 180, pages[2].rows);  // the last 10 frames
+
+  EXPECT_EQ("out/sheet.png", pagePath("out/sheet.png", 0));
+  EXPECT_EQ("out/sheet-3.png", pagePath("out/sheet.png", 2));
 }
 
 }  // namespace

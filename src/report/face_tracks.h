@@ -1,0 +1,24 @@
+// Which face of a report is which person from frame to frame: a face continues
+// the track whose last box it overlaps most (boxes sharing at least 0.3 of
+// their union, the best overlaps paired first), over gaps of up to two sampled
+// frames without it; a face that continues none starts a track, and a cut
+// ends every track. The review page draws its tracks by the same rule.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "report/records.h"
+
+namespace trimbay {
+
+struct FaceTracks {
+  // trackOf[i][j]: the track of face j of frame i, numbered from 0 in the
+  // order the tracks start.
+  std::vector<std::vector<int>> trackOf;
+  std::size_t count = 0;
+};
+
+FaceTracks faceTracks(const Report& report);
+
+}  // namespace trimbay
