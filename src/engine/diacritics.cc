@@ -73,6 +73,27 @@ bool isLigatureOf(UChar32 first, UChar32 second, UChar32 letter) {
 
 bool isStandInLetter(UChar32 c) { return letterForm(u_tolower(c)) != nullptr; }
 
+// Whether `plain` is `letter` in the first reading's letters without its
+// stroke or dot (i for ı, l for ł).
+bool isSameShape(UChar32 plain, UChar32 letter) {
+  const LetterForm* form = letterForm(u_tolower(letter));
+  const UChar32 p = u_tolower(plain);
+  return form != nullptr && p <= 0x7F &&
+         form->sameShape.find(static_cast<char>(p)) != std::string_view::npos;
+}
+
+constexpr UChar32 kDotlessI = 0x0131;
+
+// Whether a reading has a letter that only Turkish (and Azerbaijani) write:
+// ğ, ş or the dotted capital İ. The dotless ı is read for an i whose dot is
+// faint (a word lit in another colour, a thin font) as often as it is
+// written: it is taken only in a line with one of those.
+bool hasTurkishLetter(const std::vector<UChar32>& text) {
+  return std::any_of(text.begin(), text.end(), [](UChar32 c) {
+    return c == 0x011F || c == 0x011E || c == 0x015F || c == 0x015E || c == 0x0130;
+  });
+}
+
 bool hasAccent(UChar32 c) { return baseLetter(c) != c || isStandInLetter(c); }
 
 // Whether a character of the first reading and one of the second are
@@ -118,12 +139,16 @@ struct Change {
 class EditCosts {
  public:
   EditCosts(const std::vector<UChar32>& a, const std::vector<UChar32>& b)
-      : a(a), b(b), word(wordsOf(a, words)) {}
+      : a(a), b(b), word(wordsOf(a, words)), turkish(hasTurkishLetter(b)) {}
 
   const std::vector<UChar32>& a;
   const std::vector<UChar32>& b;
   std::size_t words = 0;
   const std::vector<std::size_t> word;  // the word of each character of `a`
+  const bool turkish;                   // whether `b` has a letter only Turkish writes
+
+  // Whether the second reading's `letter` may go into the first's.
+  bool mayTake(UChar32 letter) const { return letter != kDotlessI || turkish; }
 
   // The word an insertion before a[i] joins: a[i]'s, or the one it ends.
   std::size_t wordBefore(std::size_t i) const {
@@ -203,7 +228,7 @@ std::vector<Change> walkBack(const EditCosts& costs, const CostTable& table, Ali
         differ(costs.word[i - 1]);
       } else if (inWord(letter)) {
         if (u_isalpha(letter)) ++alignment.matchedLetters;
-        if (!hasAccent(letter) && hasAccent(other)) {
+        if (!hasAccent(letter) && hasAccent(other) && costs.mayTake(other)) {
           const std::optional<StandIn> s = standIn(letter, other);
           const bool plainCase =
               u_isalpha(letter) && (!s || s->followsPlainCase) && other != kSharpS;
@@ -222,7 +247,7 @@ std::vector<Change> walkBack(const EditCosts& costs, const CostTable& table, Ali
       --i;
     } else {
       if (costs.insertion(i, j) == 0) {
-        changes.push_back({i, b[j - 1], Change::kInsertBefore});
+        if (costs.mayTake(b[j - 1])) changes.push_back({i, b[j - 1], Change::kInsertBefore});
       } else {
         // Within a word when both its neighbours are.
         differ(i > 0 && i < a.size() && costs.word[i] == costs.word[i - 1] ? costs.word[i]
@@ -235,24 +260,33 @@ std::vector<Change> walkBack(const EditCosts& costs, const CostTable& table, Ali
 }
 
 // `a` with the changes of the words that take them. A word takes the second
-// reading's letters unless the readings disagree on more than one of its
-// characters in four: there they are of different words.
+// reading's letters only when the readings agree on all its other letters:
+// where they disagree, the second reader misread the word, and a mark it puts
+// there is as likely wrong as right (a plain word with a wrong mark is worse
+// than an accented one without its mark).
 std::vector<UChar32> withChanges(const EditCosts& costs, const Alignment& alignment,
                                  const std::vector<Change>& changes) {
   const std::vector<UChar32>& a = costs.a;
-  std::vector<std::size_t> length(costs.words, 0);
-  for (std::size_t w : costs.word) {
-    if (w != kNoWord) ++length[w];
-  }
   const auto takes = [&](std::size_t w) {
-    return w != kNoWord && alignment.wordDifferences[w] <= length[w] / 4;
+    return w != kNoWord && alignment.wordDifferences[w] == 0;
   };
   std::vector<UChar32> replaced = a;
   std::vector<bool> dropped(a.size(), false);
   std::vector<std::vector<UChar32>> inserted(a.size() + 1);
+  // A letter the first reading lacks goes in only where the word takes the
+  // second reading's letters, and not beside the same letter
+  // without its stroke or dot: there the second reader read one letter twice
+  // (nıight, siıng, at a change of colour).
+  const auto takesInsertion = [&](const Change& change) {
+    const std::size_t w = costs.wordBefore(change.index);
+    if (!takes(w)) return false;
+    const bool twiceBefore = change.index > 0 && isSameShape(a[change.index - 1], change.letter);
+    const bool twiceAfter = change.index < a.size() && isSameShape(a[change.index], change.letter);
+    return !twiceBefore && !twiceAfter;
+  };
   for (const Change& change : changes) {
     if (change.kind == Change::kInsertBefore) {
-      if (takes(costs.wordBefore(change.index))) {
+      if (takesInsertion(change)) {
         // Changes come last to first: each goes in front of the later ones.
         auto& before = inserted[change.index];
         before.insert(before.begin(), change.letter);

@@ -19,9 +19,12 @@ bool isLatinText(const std::string& text);
 // OE. A letter of `plain` without an accent takes its match's; nothing else of
 // `plain` changes.
 //
-// Agreement is judged word by word: a word whose readings differ in more than
-// one letter in four keeps its letters, and the others still take theirs. The
-// line as a whole keeps its letters when fewer than kMinimumAgreement of its
+// Agreement is judged word by word: a word whose readings differ in any other
+// letter keeps its letters, and the others still take theirs. A letter the
+// first reading lacks goes in only beside letters other than itself without
+// its dot or stroke (the second reader reads one letter twice where a caption
+// changes colour), and the dotless ı only in a line with a letter that only
+// Turkish writes (ğ, ş, İ). The line as a whole keeps its letters when fewer than kMinimumAgreement of its
 // letters find a match (the readings are of different things), or when the
 // readings differ in more than kMaximumDifference of their characters between
 // words (spaces and punctuation run together, dropped or added): such a second

@@ -30,9 +30,10 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
        "Crème brûlée à la facade du théâtre, où l'été est là",
        "Crème brûlée à la facade du théâtre,où l'été est là"},
       // Capitals keep their case; letters the second reading gets wrong
-      // ("I'été", a doubled c) do not replace the first reading's.
+      // ("I'été", a doubled c) do not replace the first reading's, and a word
+      // the readings disagree on anywhere takes no mark ("acao").
       {"SAO PAULO", "São Paulo", "SÃO PAULO"},
-      {"Sao Paulo, acao e coracao", "São Paulo, acção e coracão", "São Paulo, ação e coracão"},
+      {"Sao Paulo, acao e coracao", "São Paulo, acção e coracão", "São Paulo, acao e coracão"},
       // A second reading that differs in more than one character in twenty
       // gives no accents: the sample clip's outlined subtitle (4 in 28), and
       // misreadings that run words together.
@@ -49,20 +50,34 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
       // 720p beside Tesseract's reading: Ł as t or L, ó as 6, Ø as O, Æ as
       // AE, ð as o, ı missing or as i; a letter the first recogniser lacks
       // and drops is put back. A word the readings disagree on keeps its own
-      // letters ("gaer": æ, not ı), and the others still take theirs.
+      // letters ("gaer": æ, not ı; "t6dz": Łódćź), and the others still take
+      // theirs.
       {"nino todz facade", "niño Łódź façade", "niño Łódź façade"},
       {"Zota t6dz ptynie przez t6dz, a Pawet Spi", "Zółta łódź płynie przez Łódćź, a Paweł śpi",
-       "Zółta łódź płynie przez Łódź, a Paweł Śpi"},
+       "Zółta łódź płynie przez t6dz, a Paweł Śpi"},
       {"Blabaergrod og smorrebrod pa Osterbro i Kobenhavn",
        "Blåbærgrød og smørrebrød på Østerbro i København",
        "Blåbærgrød og smørrebrød på Østerbro i København"},
       {"porour og Guorun foru til Reykjavikur i gaer",
        "Þórður og Guðrún fóru til Reykjavíkur í gæı",
-       "Þórður og Guðrún fóru til Reykjavíkur í gær"},
+       "Þórður og Guðrún fóru til Reykjavíkur í gaer"},
       {"istanbul'da lik bir gun, cay ve seker ictik",
        "Istanbul'da ılık bir gün, çay ve şeker içtik",
        "istanbul'da ılık bir gün, çay ve şeker içtik"},
       {"GDANSK", "GDAŃSK", "GDAŃSK"},
+      // A karaoke line whose words are lit in turn: where the colour changes
+      // the second reader reads an i as ı, or reads it twice. The dotless ı is
+      // taken only in a line with a letter only Turkish writes (ğ, ş, İ), and
+      // no letter goes in beside itself without its dot or stroke, or into a
+      // word the readings otherwise disagree on.
+      {"We sing along all night", "We sıng along all nıight", "We sing along all night"},
+      {"We sing along", "We siıng along", "We sing along"},
+      {"Isik yagmur", "Işık yağmur", "Işık yağmur"},
+      {"Kadin", "Kadın", "Kadin"},
+      {"fall", "fałll", "fall"},
+      {"Zota mowa", "Zółta mową", "Zółta mową"},
+      {"Zota jest", "Zółta jcst", "Zółta jest"},
+      {"Zota jest", "Zółka jest", "Zota jest"},
       {"Strasse", "Straße", "Strasse"},
       // Digits stay digits.
       {"Room 2024, floor 0", "Room 2Ø24, floor Ø", "Room 2024, floor 0"},
