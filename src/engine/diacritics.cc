@@ -126,6 +126,7 @@ struct Alignment {
   // those within the words of `a`, word by word.
   std::size_t separatorDifferences = 0;
   std::vector<std::size_t> wordDifferences;
+  std::size_t doubledLetters = 0;  // letters of `b` read twice
 };
 
 // What one word of `a` becomes if it takes the second reading's letters.
@@ -139,13 +140,25 @@ struct Change {
 class EditCosts {
  public:
   EditCosts(const std::vector<UChar32>& a, const std::vector<UChar32>& b)
-      : a(a), b(b), word(wordsOf(a, words)), turkish(hasTurkishLetter(b)) {}
+      : a(a), b(b), word(wordsOf(a, words)), turkish(hasTurkishLetter(b)), unsure(b.size(), false) {
+    // A letter read twice, once with a mark and once without (Koöln,
+    // aheéad), leaves the mark in doubt: neither gives it.
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      if (!doubled(j)) continue;
+      for (std::size_t k = j > 1 ? j - 2 : 0; k <= j && k < b.size(); ++k) {
+        if (k != j - 1 && matchKey(b[k]) == matchKey(b[j - 1]) && b[k] != b[j - 1]) {
+          unsure[k] = unsure[j - 1] = true;
+        }
+      }
+    }
+  }
 
   const std::vector<UChar32>& a;
   const std::vector<UChar32>& b;
   std::size_t words = 0;
   const std::vector<std::size_t> word;  // the word of each character of `a`
   const bool turkish;                   // whether `b` has a letter only Turkish writes
+  std::vector<bool> unsure;             // letters of `b` whose mark is in doubt
 
   // Whether the second reading's `letter` may go into the first's.
   bool mayTake(UChar32 letter) const { return letter != kDotlessI || turkish; }
@@ -162,9 +175,25 @@ class EditCosts {
     return amongLetters(i - 1) && u_isalpha(b[j - 1]) && hasAccent(b[j - 1]) ? 0 : 1;
   }
   // b[j - 1] missing before a[i]: a letter the first recogniser lacks may be
-  // missing from its reading.
+  // missing from its reading, and a letter the second reader read twice
+  // (Koöln) is one letter.
   std::size_t insertion(std::size_t i, std::size_t j) const {
-    return isStandInLetter(b[j - 1]) && wordBefore(i) != kNoWord ? 0 : 1;
+    return doubled(j) || (isStandInLetter(b[j - 1]) && wordBefore(i) != kNoWord) ? 0 : 1;
+  }
+  // Whether b[j - 1] is a letter beside the same letter, accents and case
+  // aside, that the first reading has once: read twice.
+  bool doubled(std::size_t j) const {
+    if (!u_isalpha(b[j - 1])) return false;
+    const UChar32 key = matchKey(b[j - 1]);
+    const bool besideItself =
+        (j >= 2 && matchKey(b[j - 2]) == key) || (j < b.size() && matchKey(b[j]) == key);
+    if (!besideItself) return false;
+    // A double letter of the word itself (Wasser) is in the first reading
+    // too: only a letter the first reading has fewer of counts.
+    const auto count = [&](const std::vector<UChar32>& text) {
+      return std::count_if(text.begin(), text.end(), [&](UChar32 c) { return matchKey(c) == key; });
+    };
+    return count(b) > count(a);
   }
   // a[i - 2] and a[i - 1] read as the one letter b[j - 1].
   bool ligatureAt(std::size_t i, std::size_t j) const {
@@ -228,7 +257,8 @@ std::vector<Change> walkBack(const EditCosts& costs, const CostTable& table, Ali
         differ(costs.word[i - 1]);
       } else if (inWord(letter)) {
         if (u_isalpha(letter)) ++alignment.matchedLetters;
-        if (!hasAccent(letter) && hasAccent(other) && costs.mayTake(other)) {
+        if (!hasAccent(letter) && hasAccent(other) && costs.mayTake(other) &&
+            !costs.unsure[j - 1]) {
           const std::optional<StandIn> s = standIn(letter, other);
           const bool plainCase =
               u_isalpha(letter) && (!s || s->followsPlainCase) && other != kSharpS;
@@ -245,6 +275,9 @@ std::vector<Change> walkBack(const EditCosts& costs, const CostTable& table, Ali
     } else if (i > 0 && table.at(i, j) == table.at(i - 1, j) + 1) {
       differ(costs.word[i - 1]);
       --i;
+    } else if (costs.doubled(j) && table.at(i, j) == table.at(i, j - 1)) {
+      ++alignment.doubledLetters;
+      --j;
     } else {
       if (costs.insertion(i, j) == 0) {
         if (costs.mayTake(b[j - 1])) changes.push_back({i, b[j - 1], Change::kInsertBefore});
@@ -343,7 +376,7 @@ std::string bestSecondReading(const std::string& plain,
   const std::vector<UChar32> a = codePoints(plain);
   const auto differences = [&](const SecondReading& reading) {
     const Alignment alignment = aligned(a, codePoints(reading.text));
-    std::size_t count = alignment.separatorDifferences;
+    std::size_t count = alignment.separatorDifferences + alignment.doubledLetters;
     for (std::size_t d : alignment.wordDifferences) count += d;
     return count;
   };

@@ -15,6 +15,9 @@ namespace {
 constexpr int kMaxCandidates = 1000;
 constexpr float kSmallestSide = 3;
 constexpr float kSmallestExpandedSide = 5;
+constexpr double kSameLineHeights = 1.3;
+constexpr double kSameRowShare = 0.7;
+constexpr double kMostSplitGap = 0.6;
 
 // Mean probability inside the rotated rectangle.
 double meanInside(const cv::Mat& probabilities, const cv::RotatedRect& box) {
@@ -71,6 +74,37 @@ std::vector<DetectedLine> linesFromProbabilities(const cv::Mat& probabilities) {
                      static_cast<float>(score), turnedLine(grown)});
   }
   return lines;
+}
+
+namespace {
+
+bool pieceOfOneLine(const cv::Rect2d& a, const cv::Rect2d& b) {
+  const double lower = std::min(a.height, b.height), higher = std::max(a.height, b.height);
+  if (!(lower > 0) || higher > kSameLineHeights * lower) return false;
+  const double shared = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  if (shared < kSameRowShare * lower) return false;
+  const double gap = std::max(a.x, b.x) - std::min(a.x + a.width, b.x + b.width);
+  return gap < kMostSplitGap * higher;
+}
+
+}  // namespace
+
+void joinSplitLines(std::vector<DetectedLine>& lines) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < lines.size() && !joined; ++i) {
+      for (std::size_t j = i + 1; j < lines.size() && !joined; ++j) {
+        if (lines[i].turned || lines[j].turned) continue;
+        if (!pieceOfOneLine(lines[i].box, lines[j].box)) continue;
+        const double wi = lines[i].box.area(), wj = lines[j].box.area();
+        lines[i].score = static_cast<float>((lines[i].score * wi + lines[j].score * wj) /
+                                            std::max(wi + wj, 1.0));
+        lines[i].box |= lines[j].box;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+    }
+  }
 }
 
 void sortInReadingOrder(std::vector<DetectedLine>& lines) {
@@ -146,6 +180,7 @@ Expected<std::vector<DetectedLine>> TextDetector::detectLines(const cv::Mat& rgb
     }
     lines.push_back({scaled, line.score, turned});
   }
+  joinSplitLines(lines);
   sortInReadingOrder(lines);
   return lines;
 }

@@ -63,6 +63,15 @@ cv::Size detectorInputSize(int width, int height, int longest);
 // Lines from a probability map (values 0 to 1), boxes in map pixels.
 std::vector<DetectedLine> linesFromProbabilities(const cv::Mat& probabilities);
 
+// Joins the pieces of one line that the detector split: straight boxes on one
+// row (sharing at least 0.7 of the lower one's height, heights within 1.3 of
+// each other) that overlap or lie less than 0.6 of their height apart, about
+// two spaces between words; lines meant apart (columns, captions side by
+// side) lie further apart. The detector splits a line where its colour
+// changes (a karaoke line lit word by word) or at a separator of a fast
+// ticker, and each piece read alone doubles or strands the letters at the cut.
+void joinSplitLines(std::vector<DetectedLine>& lines);
+
 // Sorts lines top to bottom; lines on one row (their tops less than half the
 // lower box's height apart) go left to right.
 void sortInReadingOrder(std::vector<DetectedLine>& lines);

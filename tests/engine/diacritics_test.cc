@@ -30,10 +30,13 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
        "Crème brûlée à la facade du théâtre, où l'été est là",
        "Crème brûlée à la facade du théâtre,où l'été est là"},
       // Capitals keep their case; letters the second reading gets wrong
-      // ("I'été", a doubled c) do not replace the first reading's, and a word
-      // the readings disagree on anywhere takes no mark ("acao").
+      // ("I'été") do not replace the first reading's, a letter read twice,
+      // with its mark and without (acção, Koöln, aheéad), gives no mark, and a
+      // word the readings disagree on anywhere else takes none.
       {"SAO PAULO", "São Paulo", "SÃO PAULO"},
-      {"Sao Paulo, acao e coracao", "São Paulo, acção e coracão", "São Paulo, acao e coracão"},
+      {"Sao Paulo, acao e coracao", "São Paulo, acção e coracão", "São Paulo, acão e coracão"},
+      {"Zurich aus Koln", "Zürich aus Koöln", "Zürich aus Koln"},
+      {"the weekend ahead", "the weekend aheéad", "the weekend ahead"},
       // A second reading that differs in more than one character in twenty
       // gives no accents: the sample clip's outlined subtitle (4 in 28), and
       // misreadings that run words together.

@@ -56,6 +56,38 @@ TEST(TextDetector, ReadingOrderIsTopToBottomThenLeftToRight) {
   EXPECT_EQ(200, lines[3].box.y);
 }
 
+TEST(TextDetector, PiecesOfOneLineAreJoined) {
+  struct Case {
+    const char* what;
+    std::vector<cv::Rect2d> boxes;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"split where a karaoke line changes colour: overlapping",
+       {{100, 590, 80, 70}, {155, 590, 830, 70}},
+       1},
+      {"split at a space", {{100, 590, 280, 70}, {400, 592, 590, 68}}, 1},
+      {"three pieces of a ticker",
+       {{0, 640, 300, 50}, {320, 641, 400, 49}, {740, 640, 500, 50}},
+       1},
+      {"two captions side by side", {{100, 590, 300, 70}, {600, 590, 300, 70}}, 2},
+      {"a line above another", {{100, 500, 300, 70}, {100, 580, 300, 70}}, 2},
+      {"a small word beside a title", {{100, 590, 300, 70}, {410, 610, 80, 30}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DetectedLine> lines;
+    for (const cv::Rect2d& box : c.boxes) lines.push_back({box, 0.8f, {}});
+    joinSplitLines(lines);
+    ASSERT_EQ(c.lines, lines.size());
+    if (c.lines == 1) {
+      cv::Rect2d all = c.boxes[0];
+      for (const cv::Rect2d& box : c.boxes) all |= box;
+      EXPECT_EQ(all, lines[0].box);
+    }
+  }
+}
+
 TEST(LineCrop, TurnedLinesAreCutAlongTheirAxesAndTurnedLevel) {
   struct Case {
     double degrees;  // clockwise on the screen
