@@ -24,12 +24,11 @@ bool isLatinText(const std::string& text);
 // first reading lacks goes in only beside letters other than itself without
 // its dot or stroke (the second reader reads one letter twice where a caption
 // changes colour), and the dotless ı only in a line with a letter that only
-// Turkish writes (ğ, ş, İ). The line as a whole keeps its letters when fewer than kMinimumAgreement of its
-// letters find a match (the readings are of different things), or when the
-// readings differ in more than kMaximumDifference of their characters between
-// words (spaces and punctuation run together, dropped or added): such a second
-// reading is too poor to be trusted with accents (on outlined subtitles
-// Tesseract puts accents on plain letters).
+// Turkish writes (ğ, ş, İ). The line as a whole keeps its letters when fewer than kMinimumAgreement
+// of its letters find a match (the readings are of different things), or when the readings differ
+// in more than kMaximumDifference of their characters between words (spaces and punctuation run
+// together, dropped or added): such a second reading is too poor to be trusted with accents (on
+// outlined subtitles Tesseract puts accents on plain letters).
 std::string withDiacritics(const std::string& plain, const std::string& accented);
 
 // A second reader's reading of a line, and its mean confidence (0 to 100).

@@ -135,13 +135,14 @@ Expected<TextDetector> TextDetector::load(std::shared_ptr<onnx::Runtime> runtime
   return detector;
 }
 
-Expected<std::vector<DetectedLine>> TextDetector::detect(const cv::Mat& rgb, double minimumHeight) {
-  return catchingOpenCv([&] { return detectLines(rgb, minimumHeight); });
+Expected<std::vector<DetectedLine>> TextDetector::detect(const cv::Mat& rgb, double minimumHeight,
+                                                         int longest) {
+  return catchingOpenCv([&] { return detectLines(rgb, minimumHeight, longest); });
 }
 
 Expected<std::vector<DetectedLine>> TextDetector::detectLines(const cv::Mat& rgb,
-                                                              double minimumHeight) {
-  const cv::Size size = detectorInputSize(rgb.cols, rgb.rows, kLongestSide);
+                                                              double minimumHeight, int longest) {
+  const cv::Size size = detectorInputSize(rgb.cols, rgb.rows, longest);
   cv::resize(rgb, resized_, size, 0, 0, cv::INTER_LINEAR);
 
   static const InputWriter writer(kTextDetectorInput);

@@ -44,12 +44,15 @@ class TextDetector {
 
   // The lines of an RGB frame with axis-aligned boxes in frame pixels, at
   // least `minimumHeight` pixels high, in reading order: top to bottom, then
-  // left to right.
-  Expected<std::vector<DetectedLine>> detect(const cv::Mat& rgb, double minimumHeight);
+  // left to right. The frame is looked at with its longest side at most
+  // `longest`.
+  Expected<std::vector<DetectedLine>> detect(const cv::Mat& rgb, double minimumHeight,
+                                             int longest = kLongestSide);
 
  private:
   explicit TextDetector(onnx::Session session) : session_(std::move(session)) {}
-  Expected<std::vector<DetectedLine>> detectLines(const cv::Mat& rgb, double minimumHeight);
+  Expected<std::vector<DetectedLine>> detectLines(const cv::Mat& rgb, double minimumHeight,
+                                                  int longest);
 
   onnx::Session session_;
   cv::Mat resized_;

@@ -100,9 +100,12 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
 
   // Find the lines.
   ++counts_.detections;
-  Expected<std::vector<DetectedLine>> found =
-      find ? find() : detector_.detect(rgb, static_cast<double>(minimumHeight) * rgb.rows);
+  const double leastHeight = static_cast<double>(minimumHeight) * rgb.rows;
+  Expected<std::vector<DetectedLine>> found = find ? find() : detector_.detect(rgb, leastHeight);
   if (!found) return found.failure();
+  if (Expected<void> lower = addLowerLines(rgb, leastHeight, finer, *found); !lower) {
+    return lower.failure();
+  }
 
   // Those remembered as they were need no reading.
   std::vector<const LineMemory::Line*> remembered;
@@ -134,6 +137,58 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
   std::vector<TextObservation> lines = reading.reported();
   memory_.commit(std::move(reading));
   return lines;
+}
+
+namespace {
+
+// Where the finer search begins: a third of the way up from the bottom.
+int finerSearchTop(const cv::Mat& rgb) { return rgb.rows * 2 / 3; }
+
+bool searchesFiner(const cv::Mat& rgb, const FinerPicture& finer) {
+  return finer.at && finer.largest >= TextReader::kFinerSearchAtLeast && rgb.rows >= 8;
+}
+
+}  // namespace
+
+Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, double minimumHeight,
+                                         const FinerPicture& finer,
+                                         std::vector<DetectedLine>& found) {
+  if (!searchesFiner(rgb, finer)) return {};
+  const int top = finerSearchTop(rgb);
+  const cv::Rect region(0, top, rgb.cols, rgb.rows - top);
+  const double scale = std::min(finer.largest, kFinerSearch);
+  // When the finer picture cannot be made, the lower third is searched at
+  // `rgb`'s size: only the small lines are lost.
+  Expected<cv::Mat> made = finer.at(scale, region);
+  if (!made) made = rgb(region);
+  const double scaleX = static_cast<double>(made->cols) / region.width;
+  const double scaleY = static_cast<double>(made->rows) / region.height;
+  ++counts_.finerSearches;
+  Expected<std::vector<DetectedLine>> lines =
+      detector_.detect(*made, minimumHeight * scaleY, kFinerSearchLongest);
+  if (!lines) return lines.failure();
+
+  std::vector<DetectedLine> lower;
+  for (const DetectedLine& line : *lines) {
+    // A line turned on a finer picture is cut along axes of that picture.
+    if (line.turned) continue;
+    // On the finer picture a full stop or comma at a line's end is a blob
+    // apart, too small to be a line: the box reaches a little further.
+    const double reach = kFinerReach * line.box.height;
+    const cv::Rect2d box =
+        cv::Rect2d(region.x + (line.box.x - reach) / scaleX, region.y + line.box.y / scaleY,
+                   (line.box.width + 2 * reach) / scaleX, line.box.height / scaleY) &
+        cv::Rect2d(0, 0, rgb.cols, rgb.rows);
+    const bool cutHere = line.box.y <= 1;
+    const bool known = std::any_of(found.begin(), found.end(), [&](const DetectedLine& other) {
+      return (other.box & box).area() > 0;
+    });
+    if (!cutHere && !known) lower.push_back({box, line.score, std::nullopt});
+  }
+  if (lower.empty()) return {};
+  found.insert(found.end(), lower.begin(), lower.end());
+  sortInReadingOrder(found);
+  return {};
 }
 
 Expected<void> TextReader::cutOut(const Source& source, std::vector<Detected>& unread) const {

@@ -41,6 +41,14 @@ class TextReader {
  public:
   // A finer picture is made only when it is at least this much larger.
   static constexpr double kFinerAtLeast = 1.25;
+  // The lower third is searched on a picture this much finer at most, when
+  // the file's is at least kFinerSearchAtLeast times the given one, with the
+  // detector looking at it at most kFinerSearchLongest wide.
+  static constexpr double kFinerSearch = 1.5;
+  static constexpr double kFinerSearchAtLeast = 1.5;
+  static constexpr int kFinerSearchLongest = 1280;
+  // How far, in line heights, a line found there reaches past each end.
+  static constexpr double kFinerReach = 0.25;
 
   TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin)
       : detector_(std::move(detector)),
@@ -70,6 +78,7 @@ class TextReader {
   struct Counts {
     int readings = 0;
     int detections = 0;      // readings on which the detector ran
+    int finerSearches = 0;   // readings whose lower third was searched on a finer picture
     int recognitions = 0;    // lines recognised
     int secondReadings = 0;  // lines read by Tesseract
   };
@@ -78,6 +87,13 @@ class TextReader {
  private:
   struct Source;
   struct Detected;
+  // Lines too small to be found on `rgb` (a caption 16 pixels high at 720p is
+  // 8 at the decode size): the lower third of the frame, where captions,
+  // names and tickers are, is searched again on a finer picture, and the
+  // lines found there that none of `found` overlaps join them, in `rgb`'s
+  // pixels.
+  Expected<void> addLowerLines(const cv::Mat& rgb, double minimumHeight, const FinerPicture& finer,
+                               std::vector<DetectedLine>& found);
   Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, float minimumHeight,
                                                    const FinerPicture& finer,
                                                    const LineFinder& find);
