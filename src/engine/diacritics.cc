@@ -83,6 +83,7 @@ bool isSameShape(UChar32 plain, UChar32 letter) {
 }
 
 constexpr UChar32 kDotlessI = 0x0131;
+constexpr UChar32 kDottedCapitalI = 0x0130;
 
 // Whether a reading has a letter that only Turkish (and Azerbaijani) write:
 // ğ, ş or the dotted capital İ. The dotless ı is read for an i whose dot is
@@ -263,6 +264,11 @@ std::vector<Change> walkBack(const EditCosts& costs, const CostTable& table, Ali
           const bool plainCase =
               u_isalpha(letter) && (!s || s->followsPlainCase) && other != kSharpS;
           changes.push_back({i - 1, plainCase ? inCaseOf(letter, other) : other});
+        } else if (letter == 'i' && other == 'I' && costs.turkish) {
+          // Turkish writes the capital of i with its dot (İstanbul): the
+          // first recogniser sees the dot and reads i, the second sees a
+          // capital and reads I.
+          changes.push_back({i - 1, kDottedCapitalI});
         }
       }
       --i;

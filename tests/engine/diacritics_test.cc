@@ -66,7 +66,7 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
        "Þórður og Guðrún fóru til Reykjavíkur í gaer"},
       {"istanbul'da lik bir gun, cay ve seker ictik",
        "Istanbul'da ılık bir gün, çay ve şeker içtik",
-       "istanbul'da ılık bir gün, çay ve şeker içtik"},
+       "İstanbul'da ılık bir gün, çay ve şeker içtik"},
       {"GDANSK", "GDAŃSK", "GDAŃSK"},
       // A karaoke line whose words are lit in turn: where the colour changes
       // the second reader reads an i as ı, or reads it twice. The dotless ı is
@@ -77,6 +77,9 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
       {"We sing along", "We siıng along", "We sing along"},
       {"Isik yagmur", "Işık yağmur", "Işık yağmur"},
       {"Kadin", "Kadın", "Kadin"},
+      // Turkish's dotted capital: i to the first recogniser, I to the second.
+      {"istanbul'da agac", "Istanbul'da ağaç", "İstanbul'da ağaç"},
+      {"in Idaho", "In Idaho", "in Idaho"},
       {"fall", "fałll", "fall"},
       {"Zota mowa", "Zółta mową", "Zółta mową"},
       {"Zota jest", "Zółta jcst", "Zółta jest"},
