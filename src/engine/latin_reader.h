@@ -34,9 +34,10 @@ class LatinReader {
   // 84 on Vietnamese.
   static constexpr int kSureConfidence = 85;
   // ... and only when this share of its letters at least have accents: 0.30
-  // to 0.32 on Vietnamese lines, 0.22 on German, 0.33 on Polish, under 0.1 on
-  // the English subtitles of bench/run.
-  static constexpr double kVietnameseAccents = 0.2;
+  // to 0.32 on Vietnamese lines, but 0.14 on a short one whose stacked marks
+  // the Latin model reads as one ("Viêt Nam xin chào"), 0.22 on German, 0.33
+  // on Polish, under 0.1 on the English subtitles of bench/run.
+  static constexpr double kVietnameseAccents = 0.12;
   // Lines at least this many pixels high at the decode size are read there;
   // smaller ones are read from the file's picture, made kReadHeight high.
   // Larger crops of the same captions gave it more letters wrong (ße as le,
