@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/uscript.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include "analysis/base_letter.h"
@@ -376,6 +378,45 @@ double accentedShare(const std::string& text) {
   return static_cast<double>(accented) / static_cast<double>(letters);
 }
 
+namespace {
+
+// How many marks `c` carries: 2 for ệ (e, circumflex, dot below).
+int markCount(UChar32 c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+  if (U_FAILURE(status)) return 0;
+  UChar decomposition[8];
+  const std::int32_t length = unorm2_getDecomposition(nfd, c, decomposition, 8, &status);
+  if (U_FAILURE(status) || length <= 1) return 0;
+  int marks = 0;
+  for (std::int32_t at = 0; at < length;) {
+    UChar32 part = 0;
+    U16_NEXT(decomposition, at, length, part);
+    if (u_getCombiningClass(part) != 0) ++marks;
+  }
+  return marks;
+}
+
+// Letters with two marks: a tone mark stacked on a circumflex, breve or horn.
+std::size_t stackedLetters(const std::string& text) {
+  const std::vector<UChar32> points = codePoints(text);
+  return static_cast<std::size_t>(
+      std::count_if(points.begin(), points.end(), [](UChar32 c) { return markCount(c) >= 2; }));
+}
+
+}  // namespace
+
+bool hasToneBearingVowel(const std::string& text) {
+  for (UChar32 c : codePoints(text)) {
+    const UChar32 lower = u_tolower(c);
+    if (lower == 0x00EA || lower == 0x00E2 || lower == 0x00F4 || lower == 0x0103 ||
+        lower == 0x01A1 || lower == 0x01B0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string bestSecondReading(const std::string& plain,
                               const std::vector<SecondReading>& readings) {
   if (readings.empty()) return std::string();
@@ -390,7 +431,11 @@ std::string bestSecondReading(const std::string& plain,
   std::size_t fewest = differences(*best);
   for (std::size_t k = 1; k < readings.size(); ++k) {
     const std::size_t count = differences(readings[k]);
-    if (count < fewest ||
+    // Of two as close, one that stacks a tone mark where the other has one
+    // mark (ệ for ê) read what a Latin model flattens.
+    const bool stacksMore =
+        count == fewest && stackedLetters(readings[k].text) > stackedLetters(best->text);
+    if (count < fewest || stacksMore ||
         (count == fewest && readings[k].confidence >= best->confidence + kSurerBy)) {
       best = &readings[k];
       fewest = count;

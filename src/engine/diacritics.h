@@ -41,9 +41,14 @@ struct SecondReading {
 // are not a letter and a mark (ł, ø, ß...); 0 when it has no letters.
 double accentedShare(const std::string& text);
 
+// Whether `text` has a vowel that Vietnamese stacks a tone mark on (ê, â, ô,
+// ă, ơ, ư): a Latin model reads ệ as ê, and is sure of it.
+bool hasToneBearingVowel(const std::string& text);
+
 // Of the second readings of a line (at least one), the one to take accents
 // from: the one closest to `plain` as withDiacritics aligns them, and of two
-// as close, the first unless another is surer by kSurerBy. The second reader
+// as close, the one with more letters of two marks (ệ against the Latin
+// model's ê), else the first unless another is surer by kSurerBy. The second reader
 // has several models: each misreads the letters of the others' languages,
 // and the first recogniser's letters tell which reading went astray.
 std::string bestSecondReading(const std::string& plain, const std::vector<SecondReading>& readings);

@@ -83,8 +83,10 @@ Expected<std::vector<SecondReading>> LatinReader::readCrop(const cv::Mat& crop) 
   omp_set_max_active_levels(0);
   std::vector<SecondReading> readings{readGrey(*latin_)};
   // Vietnamese puts marks on most syllables; other languages' lines, and the
-  // poor readings of outlined subtitles, have far fewer.
-  if (readings[0].confidence < kSureConfidence &&
+  // poor readings of outlined subtitles, have far fewer. A Latin reading that
+  // is sure of itself is read again only when it has a vowel Vietnamese
+  // stacks its tones on.
+  if ((readings[0].confidence < kSureConfidence || hasToneBearingVowel(readings[0].text)) &&
       accentedShare(readings[0].text) >= kVietnameseAccents) {
     if (!vietnamese_) {
       Expected<Api> loaded = loadModel(vietnamesePath_);

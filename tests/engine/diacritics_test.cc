@@ -109,6 +109,11 @@ TEST(Diacritics, TakesTheSecondReadingClosestToTheFirst) {
       {"Ha Noi la thu do cua Viet Nam",
        {{"Hà Nôi là thù dô cûùa Viêt Nam", 84}, {"Hà Nội là thủ đô của Việt Nam", 91}},
        "Hà Nội là thủ đô của Việt Nam"},
+      // A short line: as close as the Latin model's, which is surer, but
+      // its tone marks stack where the Latin model has one mark.
+      {"Viet Nam xin chao",
+       {{"Viêt Nam xin chào", 88}, {"Việt Nam xin chào", 80}},
+       "Việt Nam xin chào"},
       // German and Portuguese, which the Vietnamese model misreads, at times
       // with more confidence.
       {"Zurich StraBe GroBe, schone GruBe aus Koln",

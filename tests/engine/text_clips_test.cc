@@ -96,6 +96,11 @@ TEST(TextClips, AccentsAreKept) {
       {"text-letters.mp4", "niño Łódź façade, Øresund, Þórður"},
       // Tesseract's Latin model alone reads "Hà Nôi là thù dô cûùa Viêt Nam".
       {"text-vietnamese.mp4", "Hà Nội là thủ đô của Việt Nam"},
+      // The Latin model reads "Viêt", and is sure of it.
+      {"text-vietnamese-short.mp4", "Việt Nam xin chào"},
+      // Turkish: İ read as i by the first recogniser and as I by the second;
+      // ğ, ş and ı by the second alone.
+      {"text-turkish.mp4", "İstanbul'da ağaç, Şişli ve Kadıköy güzel"},
   };
   for (auto [name, caption] : cases) {
     SCOPED_TRACE(name);
