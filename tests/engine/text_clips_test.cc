@@ -2,12 +2,7 @@
 // by the fixture, read at 720p.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
-
-#include "base/utf8.h"
 
 #include "support/report_text.h"
 #include "support/tool_runner.h"
@@ -125,25 +120,6 @@ TEST(TextClips, SmallCaptionsAreReadAtTheFileResolution) {
   }
 }
 
-// Edits from `got` to `want`, over the letters of `want`, code point by code
-// point.
-double characterErrorRate(const std::string& want, const std::string& got) {
-  const std::vector<std::int32_t> a = codePoints(want), b = codePoints(got);
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t next =
-          std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = row[j];
-      row[j] = next;
-    }
-  }
-  return a.empty() ? 0 : static_cast<double>(row[b.size()]) / static_cast<double>(a.size());
-}
-
 TEST(TextClips, SmallCaptionsOverABusyPictureAreFoundAtTheDefaultSize) {
   // No band: white letters 16 to 24 pixels high, plain or thinly outlined,
   // over a street; 7 to 9 pixels high at the default decode size, where the
@@ -157,9 +133,8 @@ TEST(TextClips, SmallCaptionsOverABusyPictureAreFoundAtTheDefaultSize) {
       ASSERT_EQ(0, run.status) << run.err;
       const std::vector<LineText> lines = test::firstFrameText(run.out);
       ASSERT_EQ(1u, lines.size());
-      EXPECT_LE(characterErrorRate("Press conference at the town hall, 14 May 2024", lines[0].s),
-                0.05)
-          << lines[0].s;
+      const std::string caption = "Press conference at the town hall, 14 May 2024";
+      EXPECT_LE(test::editDistance(caption, lines[0].s), 0.05 * caption.size()) << lines[0].s;
       EXPECT_GT(lines[0].y, 0.85);
     }
   }

@@ -170,16 +170,24 @@ TEST(ReviewPageInBrowser, DrawsTheFaceWhereTheReportPutsItAndTheCutOnTheTimeline
   EXPECT_FALSE(colourNear(image, cutX - 30, plot[1] + plot[3] / 2, red, 6));
 }
 
+// The review page of `report` over a copy of the sample clip, both named
+// `name` in the pages' folder.
+fs::path samplePage(const std::string& name, const Report& report) {
+  const fs::path json = test::pageFolder() / (name + ".json");
+  std::ofstream(json) << *encodeReport(report);
+  const fs::path video = test::pageFolder() / (name + ".mp4");
+  fs::copy_file(test::sample(), video, fs::copy_options::overwrite_existing);
+  const fs::path html = test::pageFolder() / (name + ".html");
+  const test::ToolRun view =
+      test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()});
+  EXPECT_EQ(0, view.status) << view.err;
+  return html;
+}
+
 TEST(ReviewPageInBrowser, ShowsHostileTextAsTextAndSaysWhenTheVideoIsMissing) {
   ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
-  const fs::path json = test::pageFolder() / "hostile.json";
-  std::ofstream(json) << *encodeReport(test::hostileReport());
+  const fs::path html = samplePage("hostile", test::hostileReport());
   const fs::path video = test::pageFolder() / "hostile.mp4";
-  fs::copy_file(test::sample(), video, fs::copy_options::overwrite_existing);
-  const fs::path html = test::pageFolder() / "hostile.html";
-  ASSERT_EQ(
-      0,
-      test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
 
   const BrowserRun loaded = openReadyPage("file://" + html.string() + "#t=0.5");
   ASSERT_EQ(0, loaded.status) << loaded.log;
@@ -226,14 +234,7 @@ TEST(ReviewPageInBrowser, DenseLinesAreNumberedAndListed) {
                      "line " + std::to_string(n + 1) + " of the editor"});
   }
   report.frames[0].text = lines;
-  const fs::path json = test::pageFolder() / "dense.json";
-  std::ofstream(json) << *encodeReport(report);
-  const fs::path video = test::pageFolder() / "dense.mp4";
-  fs::copy_file(test::sample(), video, fs::copy_options::overwrite_existing);
-  const fs::path html = test::pageFolder() / "dense.html";
-  ASSERT_EQ(
-      0,
-      test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), json.string(), html.string()}).status);
+  const fs::path html = samplePage("dense", report);
 
   const BrowserRun loaded = openReadyPage("file://" + html.string() + "#t=0.5");
   ASSERT_EQ(0, loaded.status) << loaded.log;
@@ -264,12 +265,7 @@ TEST(ReviewPageInBrowser, DenseLinesAreNumberedAndListed) {
   EXPECT_EQ(12u, listed);
 
   // One line alone keeps its string under it.
-  const fs::path single = test::pageFolder() / "single.json";
-  std::ofstream(single) << *encodeReport(test::hostileReport());
-  const fs::path singleHtml = test::pageFolder() / "single.html";
-  ASSERT_EQ(
-      0, test::runProgram(TRIMBAY_VIEW_PATH, {video.string(), single.string(), singleHtml.string()})
-             .status);
+  const fs::path singleHtml = samplePage("single", test::hostileReport());
   const BrowserRun alone = openReadyPage("file://" + singleHtml.string() + "#t=0.5");
   ASSERT_EQ(0, alone.status) << alone.log;
   EXPECT_NE(std::string::npos, alone.dom.find("data-line-labels=\"strings\""));
