@@ -8,9 +8,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "driver/run_parameters.h"
-#include "report/face_tracks.h"
 #include "report/report_reader.h"
 #include "report/round_thousandths.h"
+#include "report/tracked_faces.h"
 #include "sheet/command_failure.h"
 #include "sheet/label_text.h"
 #include "video/video_source.h"
@@ -126,7 +126,7 @@ std::string chartCaption(const Span& span, double scaleTop) {
 
 // The mouth value of each face track over the page's time, in the track's
 // colour, broken where the track is away; the cuts as lines.
-void drawChart(cv::Mat& chart, const Report& report, const FaceTracks& tracks, const Span& span) {
+void drawChart(cv::Mat& chart, const Report& report, const TrackedFaces& tracks, const Span& span) {
   chart.setTo(cv::Scalar(25, 25, 25));
   const double length = std::max(span.to - span.from, 0.001);
   const int top = 20, bottom = chart.rows - 20;
@@ -212,7 +212,7 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
       std::max(1, (layout.screenHeight - layout.chartHeight - gap) / (cellHeight + gap));
   const int perPage = columns * pageRows;
   const int pageCount = std::max(1, (count + perPage - 1) / perPage);
-  const FaceTracks tracks = faceTracks(report);
+  const TrackedFaces tracks = trackFaces(report);
 
   // A page's chart runs from its first frame (the range's start on the
   // first page) to the next page's first frame (the range's end on the last).

@@ -12,13 +12,13 @@
 
 namespace trimbay {
 
-struct FaceTracks {
+struct TrackedFaces {
   // trackOf[i][j]: the track of face j of frame i, numbered from 0 in the
   // order the tracks start.
   std::vector<std::vector<int>> trackOf;
   std::size_t count = 0;
 };
 
-FaceTracks faceTracks(const Report& report);
+TrackedFaces trackFaces(const Report& report);
 
 }  // namespace trimbay

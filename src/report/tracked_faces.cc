@@ -1,4 +1,4 @@
-#include "report/face_tracks.h"
+#include "report/tracked_faces.h"
 
 #include <algorithm>
 #include <tuple>
@@ -25,8 +25,8 @@ struct Track {
 
 }  // namespace
 
-FaceTracks faceTracks(const Report& report) {
-  FaceTracks result;
+TrackedFaces trackFaces(const Report& report) {
+  TrackedFaces result;
   std::vector<Track> tracks;
   std::vector<int> open;
   std::size_t nextCut = 0;

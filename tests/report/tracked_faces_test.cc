@@ -1,4 +1,4 @@
-#include "report/face_tracks.h"
+#include "report/tracked_faces.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ Frame frame(double t, std::vector<Face> faces) {
   return made;
 }
 
-TEST(FaceTracks, FacesKeepTheirTrackUntilAGapOrACut) {
+TEST(TrackedFaces, FacesKeepTheirTrackUntilAGapOrACut) {
   struct Case {
     const char* what;
     std::vector<Frame> frames;
@@ -53,7 +53,7 @@ TEST(FaceTracks, FacesKeepTheirTrackUntilAGapOrACut) {
     Report report;
     report.frames = c.frames;
     report.cuts = c.cuts;
-    const FaceTracks tracks = faceTracks(report);
+    const TrackedFaces tracks = trackFaces(report);
     EXPECT_EQ(c.trackOf, tracks.trackOf);
     int most = -1;
     for (const auto& frameTracks : c.trackOf) {
