@@ -77,10 +77,10 @@ struct TextReader::Detected {
 Expected<std::vector<TextObservation>> TextReader::read(const cv::Mat& rgb, float minimumHeight,
                                                         const FinerPicture& finer, bool afresh,
                                                         const LineFinder& find) {
-  if (afresh) memory_.forget();
+  if (afresh) forget();
   ++counts_.readings;
   Expected<std::vector<TextObservation>> lines = readLines(rgb, minimumHeight, finer, find);
-  if (!lines) memory_.forget();
+  if (!lines) forget();
   return lines;
 }
 
@@ -103,7 +103,7 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
   const double leastHeight = static_cast<double>(minimumHeight) * rgb.rows;
   Expected<std::vector<DetectedLine>> found = find ? find() : detector_.detect(rgb, leastHeight);
   if (!found) return found.failure();
-  if (Expected<void> lower = addLowerLines(rgb, leastHeight, finer, *found); !lower) {
+  if (Expected<void> lower = addLowerLines(rgb, *grey, leastHeight, finer, *found); !lower) {
     return lower.failure();
   }
 
@@ -139,6 +139,11 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
   return lines;
 }
 
+void TextReader::forget() {
+  memory_.forget();
+  lastLower_.reset();
+}
+
 namespace {
 
 // Where the finer search begins: a third of the way up from the bottom.
@@ -148,14 +153,56 @@ bool searchesFiner(const cv::Mat& rgb, const FinerPicture& finer) {
   return finer.at && finer.largest >= TextReader::kFinerSearchAtLeast && rgb.rows >= 8;
 }
 
+// Whether two grey pictures of the lower third show the same: no block of
+// 8 × 8 pixels changed by more than kBandChange levels on average. Film grain
+// and coding noise change a block by a few levels; a caption that comes, goes
+// or changes, or a picture moving behind it, by far more.
+bool sameBand(const cv::Mat& before, const cv::Mat& now) {
+  if (before.size() != now.size() || before.type() != now.type()) return false;
+  cv::Mat difference, blocks;
+  cv::absdiff(before, now, difference);
+  cv::resize(difference, blocks, cv::Size(std::max(1, now.cols / 8), std::max(1, now.rows / 8)), 0,
+             0, cv::INTER_AREA);
+  double most = 0;
+  cv::minMaxLoc(blocks, nullptr, &most);
+  return most <= TextReader::kBandChange;
+}
+
 }  // namespace
 
-Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, double minimumHeight,
-                                         const FinerPicture& finer,
+Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey,
+                                         double minimumHeight, const FinerPicture& finer,
                                          std::vector<DetectedLine>& found) {
   if (!searchesFiner(rgb, finer)) return {};
   const int top = finerSearchTop(rgb);
   const cv::Rect region(0, top, rgb.cols, rgb.rows - top);
+  const cv::Mat band = grey(region);
+  // The lower third as it was at the last search: its lines as they were.
+  Expected<bool> same = catchingOpenCv(
+      [&]() -> Expected<bool> { return lastLower_ && sameBand(lastLower_->grey, band); });
+  if (!same) return same.failure();
+  if (!*same) {
+    Expected<std::vector<DetectedLine>> searched = searchLower(rgb, region, minimumHeight, finer);
+    if (!searched) return searched.failure();
+    lastLower_ = LowerThird{band.clone(), std::move(*searched)};
+  }
+  std::vector<DetectedLine> lower;
+  for (const DetectedLine& line : lastLower_->lines) {
+    const bool known = std::any_of(found.begin(), found.end(), [&](const DetectedLine& other) {
+      return (other.box & line.box).area() > 0;
+    });
+    if (!known) lower.push_back(line);
+  }
+  if (lower.empty()) return {};
+  found.insert(found.end(), lower.begin(), lower.end());
+  sortInReadingOrder(found);
+  return {};
+}
+
+Expected<std::vector<DetectedLine>> TextReader::searchLower(const cv::Mat& rgb,
+                                                            const cv::Rect& region,
+                                                            double minimumHeight,
+                                                            const FinerPicture& finer) {
   const double scale = std::min(finer.largest, kFinerSearch);
   // When the finer picture cannot be made, the lower third is searched at
   // `rgb`'s size: only the small lines are lost.
@@ -167,11 +214,11 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, double minimumHeigh
   Expected<std::vector<DetectedLine>> lines =
       detector_.detect(*made, minimumHeight * scaleY, kFinerSearchLongest);
   if (!lines) return lines.failure();
-
   std::vector<DetectedLine> lower;
   for (const DetectedLine& line : *lines) {
-    // A line turned on a finer picture is cut along axes of that picture.
-    if (line.turned) continue;
+    // A line turned on a finer picture is cut along axes of that picture, and
+    // a line cut by the region's top is the whole frame's search's.
+    if (line.turned || line.box.y <= 1) continue;
     // On the finer picture a full stop or comma at a line's end is a blob
     // apart, too small to be a line: the box reaches a little further.
     const double reach = kFinerReach * line.box.height;
@@ -179,16 +226,9 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, double minimumHeigh
         cv::Rect2d(region.x + (line.box.x - reach) / scaleX, region.y + line.box.y / scaleY,
                    (line.box.width + 2 * reach) / scaleX, line.box.height / scaleY) &
         cv::Rect2d(0, 0, rgb.cols, rgb.rows);
-    const bool cutHere = line.box.y <= 1;
-    const bool known = std::any_of(found.begin(), found.end(), [&](const DetectedLine& other) {
-      return (other.box & box).area() > 0;
-    });
-    if (!cutHere && !known) lower.push_back({box, line.score, std::nullopt});
+    lower.push_back({box, line.score, std::nullopt});
   }
-  if (lower.empty()) return {};
-  found.insert(found.end(), lower.begin(), lower.end());
-  sortInReadingOrder(found);
-  return {};
+  return lower;
 }
 
 Expected<void> TextReader::cutOut(const Source& source, std::vector<Detected>& unread) const {

@@ -49,6 +49,9 @@ class TextReader {
   static constexpr int kFinerSearchLongest = 1280;
   // How far, in line heights, a line found there reaches past each end.
   static constexpr double kFinerReach = 0.25;
+  // The lower third is searched again only when a block of it changed by
+  // more than this many levels on average since the last search.
+  static constexpr double kBandChange = 12;
 
   TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin)
       : detector_(std::move(detector)),
@@ -92,8 +95,16 @@ class TextReader {
   // names and tickers are, is searched again on a finer picture, and the
   // lines found there that none of `found` overlaps join them, in `rgb`'s
   // pixels.
-  Expected<void> addLowerLines(const cv::Mat& rgb, double minimumHeight, const FinerPicture& finer,
-                               std::vector<DetectedLine>& found);
+  // The search is made again only when the lower third of `grey` (the
+  // picture in grey) has changed since the last one.
+  Expected<void> addLowerLines(const cv::Mat& rgb, const cv::Mat& grey, double minimumHeight,
+                               const FinerPicture& finer, std::vector<DetectedLine>& found);
+  // The lines of `region` of `rgb`, found on the finer picture, in `rgb`'s
+  // pixels.
+  Expected<std::vector<DetectedLine>> searchLower(const cv::Mat& rgb, const cv::Rect& region,
+                                                  double minimumHeight, const FinerPicture& finer);
+  // Forgets every earlier reading and search.
+  void forget();
   Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, float minimumHeight,
                                                    const FinerPicture& finer,
                                                    const LineFinder& find);
@@ -119,6 +130,12 @@ class TextReader {
   TextRecognizer recognizer_;
   LatinReader latin_;
   LineMemory memory_;
+  // The lower third at the last finer search, in grey, and what it found.
+  struct LowerThird {
+    cv::Mat grey;
+    std::vector<DetectedLine> lines;
+  };
+  std::optional<LowerThird> lastLower_;
   Counts counts_;
 };
 
