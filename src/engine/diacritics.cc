@@ -6,9 +6,7 @@
 #include <vector>
 
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/uscript.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include "analysis/base_letter.h"
@@ -140,14 +138,37 @@ struct Change {
 };
 
 // The costs of the edits from `a` to `b`, accents and case aside.
+// Which letters of `b` are beside the same letter, accents and case aside,
+// and are more often in `b` than in `a`.
+std::vector<bool> readTwiceIn(const std::vector<UChar32>& a, const std::vector<UChar32>& b) {
+  std::vector<UChar32> keys(b.size());
+  std::transform(b.begin(), b.end(), keys.begin(), matchKey);
+  std::vector<bool> twice(b.size(), false);
+  for (std::size_t j = 0; j < b.size(); ++j) {
+    if (!u_isalpha(b[j])) continue;
+    const bool besideItself =
+        (j > 0 && keys[j - 1] == keys[j]) || (j + 1 < b.size() && keys[j + 1] == keys[j]);
+    if (!besideItself) continue;
+    const auto inA =
+        std::count_if(a.begin(), a.end(), [&](UChar32 c) { return matchKey(c) == keys[j]; });
+    twice[j] = std::count(keys.begin(), keys.end(), keys[j]) > inA;
+  }
+  return twice;
+}
+
 class EditCosts {
  public:
   EditCosts(const std::vector<UChar32>& a, const std::vector<UChar32>& b)
-      : a(a), b(b), word(wordsOf(a, words)), turkish(hasTurkishLetter(b)), unsure(b.size(), false) {
+      : a(a),
+        b(b),
+        word(wordsOf(a, words)),
+        turkish(hasTurkishLetter(b)),
+        readTwice(readTwiceIn(a, b)),
+        unsure(b.size(), false) {
     // A letter read twice, once with a mark and once without (Koöln,
     // aheéad), leaves the mark in doubt: neither gives it.
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      if (!doubled(j)) continue;
+      if (!readTwice[j - 1]) continue;
       for (std::size_t k = j > 1 ? j - 2 : 0; k <= j && k < b.size(); ++k) {
         if (k != j - 1 && matchKey(b[k]) == matchKey(b[j - 1]) && b[k] != b[j - 1]) {
           unsure[k] = unsure[j - 1] = true;
@@ -161,7 +182,11 @@ class EditCosts {
   std::size_t words = 0;
   const std::vector<std::size_t> word;  // the word of each character of `a`
   const bool turkish;                   // whether `b` has a letter only Turkish writes
-  std::vector<bool> unsure;             // letters of `b` whose mark is in doubt
+  // Letters of `b` beside the same letter, accents and case aside, that the
+  // first reading has fewer of: read twice. A double letter of the word
+  // itself (Wasser) is in the first reading too.
+  const std::vector<bool> readTwice;
+  std::vector<bool> unsure;  // letters of `b` whose mark is in doubt
 
   // Whether the second reading's `letter` may go into the first's.
   bool mayTake(UChar32 letter) const { return letter != kDotlessI || turkish; }
@@ -183,21 +208,8 @@ class EditCosts {
   std::size_t insertion(std::size_t i, std::size_t j) const {
     return doubled(j) || (isStandInLetter(b[j - 1]) && wordBefore(i) != kNoWord) ? 0 : 1;
   }
-  // Whether b[j - 1] is a letter beside the same letter, accents and case
-  // aside, that the first reading has once: read twice.
-  bool doubled(std::size_t j) const {
-    if (!u_isalpha(b[j - 1])) return false;
-    const UChar32 key = matchKey(b[j - 1]);
-    const bool besideItself =
-        (j >= 2 && matchKey(b[j - 2]) == key) || (j < b.size() && matchKey(b[j]) == key);
-    if (!besideItself) return false;
-    // A double letter of the word itself (Wasser) is in the first reading
-    // too: only a letter the first reading has fewer of counts.
-    const auto count = [&](const std::vector<UChar32>& text) {
-      return std::count_if(text.begin(), text.end(), [&](UChar32 c) { return matchKey(c) == key; });
-    };
-    return count(b) > count(a);
-  }
+  // Whether b[j - 1] was read twice.
+  bool doubled(std::size_t j) const { return readTwice[j - 1]; }
   // a[i - 2] and a[i - 1] read as the one letter b[j - 1].
   bool ligatureAt(std::size_t i, std::size_t j) const {
     return i >= 2 && j >= 1 && isLigatureOf(a[i - 2], a[i - 1], b[j - 1]);
@@ -379,23 +391,6 @@ double accentedShare(const std::string& text) {
 }
 
 namespace {
-
-// How many marks `c` carries: 2 for ệ (e, circumflex, dot below).
-int markCount(UChar32 c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-  if (U_FAILURE(status)) return 0;
-  UChar decomposition[8];
-  const std::int32_t length = unorm2_getDecomposition(nfd, c, decomposition, 8, &status);
-  if (U_FAILURE(status) || length <= 1) return 0;
-  int marks = 0;
-  for (std::int32_t at = 0; at < length;) {
-    UChar32 part = 0;
-    U16_NEXT(decomposition, at, length, part);
-    if (u_getCombiningClass(part) != 0) ++marks;
-  }
-  return marks;
-}
 
 // Letters with two marks: a tone mark stacked on a circumflex, breve or horn.
 std::size_t stackedLetters(const std::string& text) {

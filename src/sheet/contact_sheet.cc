@@ -148,29 +148,22 @@ void drawChart(cv::Mat& chart, const Report& report, const TrackedFaces& tracks,
   for (double cut : report.cuts) {
     if (shown(cut)) cv::line(chart, {xOf(cut), top}, {xOf(cut), bottom}, kCut, 1);
   }
-  // Each track's line joins its points over the frames it is away (as the
-  // track does, up to two); a lone point is drawn as a dot.
-  std::vector<std::vector<cv::Point>> pieces(tracks.count);
-  std::vector<std::size_t> lastFrame(tracks.count, 0);
-  const auto finish = [&](std::size_t k) {
-    if (pieces[k].size() > 1) {
-      cv::polylines(chart, pieces[k], false, trackColour(static_cast<int>(k)), 2, cv::LINE_AA);
-    } else if (pieces[k].size() == 1) {
-      cv::circle(chart, pieces[k][0], 2, trackColour(static_cast<int>(k)), cv::FILLED);
-    }
-    pieces[k].clear();
-  };
+  // Each track's line joins its points over the frames it is away (a track
+  // ends at a longer gap); a lone point is drawn as a dot.
+  std::vector<std::vector<cv::Point>> points(tracks.count);
   for (std::size_t i = 0; i < report.frames.size(); ++i) {
     const Frame& frame = report.frames[i];
     if (!shown(frame.t)) continue;
     for (std::size_t j = 0; j < frame.faces.size(); ++j) {
-      const auto k = static_cast<std::size_t>(tracks.trackOf[i][j]);
-      if (!pieces[k].empty() && i - lastFrame[k] > 3) finish(k);
-      pieces[k].emplace_back(xOf(frame.t), yOf(frame.faces[j].mouth));
-      lastFrame[k] = i;
+      points[static_cast<std::size_t>(tracks.trackOf[i][j])].emplace_back(
+          xOf(frame.t), yOf(frame.faces[j].mouth));
     }
   }
-  for (std::size_t k = 0; k < tracks.count; ++k) finish(k);
+  for (std::size_t k = 0; k < tracks.count; ++k) {
+    const cv::Scalar colour = trackColour(static_cast<int>(k));
+    if (points[k].size() > 1) cv::polylines(chart, points[k], false, colour, 2, cv::LINE_AA);
+    if (points[k].size() == 1) cv::circle(chart, points[k][0], 2, colour, cv::FILLED);
+  }
   label(chart, chartCaption(span, scaleTop), {6, 14}, kLabel);
 }
 
