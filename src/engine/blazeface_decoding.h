@@ -48,6 +48,8 @@ std::vector<ScoredBox> decodeBlazeFace(const BlazeFaceHead& head, double side, f
 
 // Intersection over union of two boxes; 0 when either is empty.
 double intersectionOverUnion(const ScoredBox& a, const ScoredBox& b);
+// The part of `box` that `by` covers, 0 to 1; 0 when either is empty.
+double partCovered(const ScoredBox& box, const ScoredBox& by);
 
 // Weighted merge: take the best remaining box, average it (edges and eyes)
 // with every remaining box that overlaps it with an IoU of at least

@@ -48,10 +48,10 @@ Expected<FaceDetector> FaceDetector::load(std::shared_ptr<onnx::Runtime> runtime
   // another shape: each is run once on a black square, as it will be run.
   const cv::Mat black(kBackInputSide, kBackInputSide, CV_8UC3, cv::Scalar::all(0));
   const Tile square{0, 0, kBackInputSide};
-  if (!detector.detectInSquare(detector.back_, kBackInputSide, black, square)) {
+  if (!detector.detectInSquare(detector.back_, kBackInputSide, black, square, kMinScore)) {
     return Failure{"cannot load model " + backModelPath + ": not the face detection model"};
   }
-  if (!detector.detectInSquare(detector.front_, kFrontInputSide, black, square)) {
+  if (!detector.detectInSquare(detector.front_, kFrontInputSide, black, square, kMinScore)) {
     return Failure{"cannot load model " + frontModelPath +
                    ": not the close-up face detection model"};
   }
@@ -60,7 +60,7 @@ Expected<FaceDetector> FaceDetector::load(std::shared_ptr<onnx::Runtime> runtime
 
 Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(const onnx::Session& session,
                                                               int inputSide, const cv::Mat& rgb,
-                                                              const Tile& square) {
+                                                              const Tile& square, float minScore) {
   const cv::Rect inside =
       cv::Rect(square.x, square.y, square.side, square.side) & cv::Rect(0, 0, rgb.cols, rgb.rows);
   // Bilinear, as the models were trained; area averaging lifts borderline
@@ -94,7 +94,7 @@ Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(const onnx::Sessio
   for (auto [cells, anchorsPerCell] : {std::pair{16, 2}, std::pair{8, 6}}) {
     std::optional<BlazeFaceHead> head = findHead(*outputs, cells, anchorsPerCell, inputSide);
     if (!head) return Failure{"unexpected face detector outputs"};
-    for (ScoredBox box : decodeBlazeFace(*head, square.side, kMinScore)) {
+    for (ScoredBox box : decodeBlazeFace(*head, square.side, minScore)) {
       for (double* x : {&box.left, &box.rightEye.x, &box.leftEye.x}) *x += square.x;
       for (double* y : {&box.top, &box.rightEye.y, &box.leftEye.y}) *y += square.y;
       boxes.push_back(box);
@@ -103,25 +103,46 @@ Expected<std::vector<ScoredBox>> FaceDetector::detectInSquare(const onnx::Sessio
   return boxes;
 }
 
-Expected<std::vector<ScoredBox>> FaceDetector::detect(const cv::Mat& rgb) {
+Expected<std::vector<ScoredBox>> FaceDetector::detectAll(const cv::Mat& rgb, float minScore) {
   return catchingOpenCv([&]() -> Expected<std::vector<ScoredBox>> {
-    std::vector<ScoredBox> candidates;
-    auto add = [&](const Expected<std::vector<ScoredBox>>& boxes) -> Expected<void> {
-      if (!boxes) return boxes.failure();
-      candidates.insert(candidates.end(), boxes->begin(), boxes->end());
+    std::vector<ScoredBox> boxes;
+    auto add = [&](const Expected<std::vector<ScoredBox>>& found) -> Expected<void> {
+      if (!found) return found.failure();
+      boxes.insert(boxes.end(), found->begin(), found->end());
       return {};
     };
     for (const Tile& tile : squareTiles(rgb.cols, rgb.rows)) {
-      Expected<void> added = add(detectInSquare(back_, kBackInputSide, rgb, tile));
+      Expected<void> added = add(detectInSquare(back_, kBackInputSide, rgb, tile, minScore));
       if (!added) return added.failure();
     }
     // The whole frame, centred on a square as wide as its long side.
     const int side = std::max(rgb.cols, rgb.rows);
     const Tile whole{(rgb.cols - side) / 2, (rgb.rows - side) / 2, side};
-    Expected<void> added = add(detectInSquare(front_, kFrontInputSide, rgb, whole));
+    Expected<void> added = add(detectInSquare(front_, kFrontInputSide, rgb, whole, minScore));
     if (!added) return added.failure();
-    return mergeOverlapping(std::move(candidates), kMergeOverlap);
+    return boxes;
   });
+}
+
+Expected<std::vector<ScoredBox>> FaceDetector::detect(const cv::Mat& rgb, float minScore) {
+  Expected<std::vector<ScoredBox>> boxes = detectAll(rgb, minScore);
+  if (!boxes) return boxes.failure();
+  return mergeOverlapping(std::move(*boxes), kMergeOverlap);
+}
+
+Expected<FaceDetector::Candidates> FaceDetector::candidates(const cv::Mat& rgb) {
+  Expected<std::vector<ScoredBox>> boxes = detectAll(rgb, kLooseScore);
+  if (!boxes) return boxes.failure();
+  std::vector<ScoredBox> sure;
+  for (const ScoredBox& box : *boxes) {
+    if (box.score >= kMinScore) sure.push_back(box);
+  }
+  Candidates found;
+  found.faces = mergeOverlapping(std::move(sure), kMergeOverlap);
+  for (const ScoredBox& box : mergeOverlapping(std::move(*boxes), kMergeOverlap)) {
+    if (box.score >= kDoubtfulScore) found.doubtful.push_back(box);
+  }
+  return found;
 }
 
 }  // namespace trimbay

@@ -21,6 +21,19 @@ class FaceDetector {
   static constexpr float kMinScore = 0.7f;
   // Boxes overlapping at least this much are one face.
   static constexpr double kMergeOverlap = 0.3;
+  // A face seen from the side scores lower, and the few boxes over
+  // kMinScore place its eyes poorly: boxes down to this score are merged
+  // into doubtful faces, placed by all of them.
+  static constexpr float kLooseScore = 0.3f;
+  // Doubtful faces whose best box scores below this are dropped.
+  static constexpr float kDoubtfulScore = 0.6f;
+
+  // What the detectors find: the faces scoring at least kMinScore, as
+  // detect() gives them, and the doubtful ones, best first.
+  struct Candidates {
+    std::vector<ScoredBox> faces;
+    std::vector<ScoredBox> doubtful;
+  };
 
   static Expected<FaceDetector> load(std::shared_ptr<onnx::Runtime> runtime,
                                      const std::string& backModelPath,
@@ -34,16 +47,22 @@ class FaceDetector {
   FaceDetector(const FaceDetector&) = delete;
   FaceDetector& operator=(const FaceDetector&) = delete;
 
-  // The faces of an RGB frame, in frame pixels, best first.
-  Expected<std::vector<ScoredBox>> detect(const cv::Mat& rgb);
+  // The faces of an RGB frame scoring at least `minScore`, in frame pixels,
+  // best first.
+  Expected<std::vector<ScoredBox>> detect(const cv::Mat& rgb, float minScore = kMinScore);
+  // The faces, and the doubtful faces, from one run of the detectors.
+  Expected<Candidates> candidates(const cv::Mat& rgb);
 
  private:
   FaceDetector(onnx::Session back, onnx::Session front)
       : back_(std::move(back)), front_(std::move(front)) {}
   // The boxes one model finds in a square region of `rgb` (which may reach
   // past the picture: the rest is black), in frame pixels.
+  // Every box of both models scoring at least `minScore`, not merged.
+  Expected<std::vector<ScoredBox>> detectAll(const cv::Mat& rgb, float minScore);
   Expected<std::vector<ScoredBox>> detectInSquare(const onnx::Session& session, int inputSide,
-                                                  const cv::Mat& rgb, const Tile& square);
+                                                  const cv::Mat& rgb, const Tile& square,
+                                                  float minScore);
 
   onnx::Session back_;
   onnx::Session front_;

@@ -101,7 +101,8 @@ bool keptBefore(std::vector<ScoredBox>& kept, const ScoredBox& bounds) {
 }  // namespace
 
 Expected<std::optional<FaceReader::Measured>> FaceReader::measure(const cv::Mat& rgb,
-                                                                  const FaceCrop& crop) {
+                                                                  const FaceCrop& crop,
+                                                                  float minPresence) {
   // The first mesh tells whether there is a face at all (not a cat, a
   // headlight, a cup). It places the second, a tighter crop that fits the
   // face far better when the first sits off the face or the head leans;
@@ -109,7 +110,7 @@ Expected<std::optional<FaceReader::Measured>> FaceReader::measure(const cv::Mat&
   // is too blurred for the presence score, so only the first one's counts.
   Expected<FaceMesh::Result> first = mesh_.run(rgb, crop);
   if (!first) return first.failure();
-  if (!(first->presence >= kMinFacePresence)) return std::optional<Measured>();
+  if (!(first->presence >= minPresence)) return std::optional<Measured>();
   const FaceCrop tight = placedByMesh(first->points, crop);
   Expected<FaceMesh::Result> second = lipMesh_.run(rgb, tight);
   if (!second) return second.failure();
@@ -117,24 +118,53 @@ Expected<std::optional<FaceReader::Measured>> FaceReader::measure(const cv::Mat&
   return std::optional<Measured>(Measured{tight, std::move(*second), bounds});
 }
 
+Expected<std::optional<FaceReader::Measured>> FaceReader::measureDoubtful(const cv::Mat& rgb,
+                                                                          const ScoredBox& box) {
+  const float minPresence =
+      box.score >= FaceDetector::kMinScore ? kMinDoubtfulPresence : kMinLowScorePresence;
+  FaceCrop crop = faceCrop(box);
+  Expected<std::optional<Measured>> measured = measure(rgb, crop, minPresence);
+  if (!measured || *measured || crop.angle == 0) return measured;
+  crop.angle = 0;
+  return measure(rgb, crop, minPresence);
+}
+
 Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
-  Expected<std::vector<ScoredBox>> boxes = detector_.detect(rgb);
+  Expected<FaceDetector::Candidates> boxes = detector_.candidates(rgb);
   if (!boxes) return boxes.failure();
   std::vector<LocatedFace> faces;
   std::vector<ScoredBox> meshBounds;  // of the faces kept, in picture pixels
-  for (const ScoredBox& box : *boxes) {
-    // The first mesh is placed by the detector's box and eyes, with room
-    // around the face.
-    Expected<std::optional<Measured>> measured = measure(rgb, faceCrop(box));
-    if (!measured) return measured.failure();
-    if (!*measured) continue;
-    Measured& face = **measured;
+  auto keep = [&](const ScoredBox& box, Measured& face) {
     // A second box on a face already kept: its mesh lies on the same face.
-    if (keptBefore(meshBounds, face.bounds)) continue;
+    if (keptBefore(meshBounds, face.bounds)) return;
     FaceTrack next;
     relateBox(box, face.bounds, next);
     lookNextAround(face.mesh.points, face.crop, next);
     faces.push_back({box, face.crop, std::move(face.mesh), next});
+  };
+  for (const ScoredBox& box : boxes->faces) {
+    // The first mesh is placed by the detector's box and eyes, with room
+    // around the face.
+    Expected<std::optional<Measured>> measured = measure(rgb, faceCrop(box));
+    if (!measured) return measured.failure();
+    if (*measured) keep(box, **measured);
+  }
+  // Then the faces the detector is unsure of, but for those on a face kept:
+  // over it, or a part of it (an eye of a close-up).
+  auto onAFace = [&](const ScoredBox& box, const ScoredBox& bounds) {
+    return std::any_of(faces.begin(), faces.end(),
+                       [&](const LocatedFace& face) {
+                         return partCovered(box, face.box) >= kSameFaceOverlap;
+                       }) ||
+           std::any_of(meshBounds.begin(), meshBounds.end(), [&](const ScoredBox& kept) {
+             return partCovered(bounds, kept) >= kSameFaceOverlap;
+           });
+  };
+  for (const ScoredBox& box : boxes->doubtful) {
+    if (onAFace(box, box)) continue;
+    Expected<std::optional<Measured>> measured = measureDoubtful(rgb, box);
+    if (!measured) return measured.failure();
+    if (*measured && !onAFace(box, (*measured)->bounds)) keep(box, **measured);
   }
   return faces;
 }

@@ -34,6 +34,12 @@ class FaceReader {
  public:
   // The face mesh's presence score a detected face must reach.
   static constexpr float kMinFacePresence = 0.5f;
+  // The presence a doubtful face (FaceDetector::Candidates) must reach: one
+  // whose best box scores kMinScore, and one that scores less. The mesh
+  // gives faces seen from the side a high presence where the detector is
+  // unsure; over a cat or a pattern it rarely goes this high.
+  static constexpr float kMinDoubtfulPresence = 0.9f;
+  static constexpr float kMinLowScorePresence = 0.97f;
   // Two faces whose meshes overlap this much are one face seen twice.
   static constexpr double kSameFaceOverlap = 0.5;
 
@@ -73,8 +79,13 @@ class FaceReader {
     FaceMesh::Result mesh;
     ScoredBox bounds;
   };
-  // Both meshes where `crop` looks; nothing when the first finds no face.
-  Expected<std::optional<Measured>> measure(const cv::Mat& rgb, const FaceCrop& crop);
+  // Both meshes where `crop` looks; nothing when the first finds no face
+  // (its presence is below `minPresence`).
+  Expected<std::optional<Measured>> measure(const cv::Mat& rgb, const FaceCrop& crop,
+                                            float minPresence = kMinFacePresence);
+  // A doubtful face measured where its box looks, or upright there: its
+  // eyes, placed for a face seen from the side, may turn the crop wrongly.
+  Expected<std::optional<Measured>> measureDoubtful(const cv::Mat& rgb, const ScoredBox& box);
 
   FaceDetector detector_;
   FaceMesh mesh_;

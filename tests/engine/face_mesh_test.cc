@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <opencv2/imgcodecs.hpp>
@@ -211,6 +212,31 @@ TEST_F(FaceMeshTest, OneBoxForAFaceOfAnySize) {
       EXPECT_LT(found[0].y, 0.5);
       EXPECT_GT(found[0].y + found[0].h, 0.5);
     }
+  }
+}
+
+// `image` scaled to fill a 640 × 360 frame, its middle kept.
+cv::Mat filling(const cv::Mat& image) {
+  const double scale = std::max(640.0 / image.cols, 360.0 / image.rows);
+  cv::Mat scaled;
+  cv::resize(image, scaled, cv::Size(), scale, scale, cv::INTER_AREA);
+  return scaled(cv::Rect((scaled.cols - 640) / 2, (scaled.rows - 360) / 2, 640, 360)).clone();
+}
+
+TEST_F(FaceMeshTest, FacesTheDetectorDoubtsAreFound) {
+  // Faces the detector scores under its threshold, or places so poorly that
+  // the mesh sees no face where it looks: a blurred close-up blown up from
+  // 40 pixels, and a grid of 18 faces, some turned aside or leaning.
+  const std::string html = "/usr/share/doc/opencv-doc/opencv4/html/";
+  struct Case {
+    const char* image;
+    std::size_t atLeast, atMost;
+  };
+  for (const Case c : {Case{"messi_face.jpg", 1, 1}, Case{"2.jpg", 17, 18}}) {
+    SCOPED_TRACE(c.image);
+    const std::vector<Face> found = faces(filling(cv::imread(html + c.image)));
+    EXPECT_GE(found.size(), c.atLeast);
+    EXPECT_LE(found.size(), c.atMost);
   }
 }
 
