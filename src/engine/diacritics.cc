@@ -346,7 +346,10 @@ std::vector<UChar32> withChanges(const EditCosts& costs, const Alignment& alignm
       }
       continue;
     }
-    if (!takes(costs.word[change.index])) continue;
+    // A digit among letters (6 for ó) is wrong as it stands: the second
+    // reading's letter is better there even in a word the readings disagree on.
+    const bool digit = u_isdigit(a[change.index]) != 0;
+    if (!digit && !takes(costs.word[change.index])) continue;
     replaced[change.index] = change.letter;
     if (change.kind == Change::kLigature) dropped[change.index + 1] = true;
   }

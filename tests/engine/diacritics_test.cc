@@ -53,11 +53,12 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
       // 720p beside Tesseract's reading: Ł as t or L, ó as 6, Ø as O, Æ as
       // AE, ð as o, ı missing or as i; a letter the first recogniser lacks
       // and drops is put back. A word the readings disagree on keeps its own
-      // letters ("gaer": æ, not ı; "t6dz": Łódćź), and the others still take
+      // letters ("gaer": æ, not ı; "t6dz": Łódćź) but for a digit, which
+      // takes the second reading's letter ("tódz"), and the others still take
       // theirs.
       {"nino todz facade", "niño Łódź façade", "niño Łódź façade"},
       {"Zota t6dz ptynie przez t6dz, a Pawet Spi", "Zółta łódź płynie przez Łódćź, a Paweł śpi",
-       "Zółta łódź płynie przez t6dz, a Paweł Śpi"},
+       "Zółta łódź płynie przez tódz, a Paweł Śpi"},
       {"Blabaergrod og smorrebrod pa Osterbro i Kobenhavn",
        "Blåbærgrød og smørrebrød på Østerbro i København",
        "Blåbærgrød og smørrebrød på Østerbro i København"},
