@@ -3,6 +3,7 @@
 // faces seen from the side without finding faces that are not there.
 //
 //   face_poses <list> [--height px] [--low score] [--background image] [--grain levels]
+//              [--mirror 1]
 //
 // Each line of <list> is "face <image>" or "none <image>". A face image is
 // scaled to the height given (default 160) and put in the middle of a
@@ -72,12 +73,14 @@ int main(int argc, char** argv) {
   float low = 0.3f;
   std::string backgroundPath;
   double grain = 0;
+  bool mirror = false;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--height") height = std::stoi(argv[i + 1]);
     if (option == "--low") low = std::stof(argv[i + 1]);
     if (option == "--background") backgroundPath = argv[i + 1];
     if (option == "--grain") grain = std::stod(argv[i + 1]);
+    if (option == "--mirror") mirror = std::stoi(argv[i + 1]) != 0;
   }
   const ModelPaths paths = installedModelPaths();
   Expected<std::shared_ptr<onnx::Runtime>> runtime = onnx::Runtime::load(paths.runtimeLibrary);
@@ -116,6 +119,7 @@ int main(int argc, char** argv) {
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     cv::Rect placed;
     cv::Mat frame = picture(rgb, background, kind == "face" ? height : 0, placed);
+    if (mirror) cv::flip(frame, frame, 1);
     if (grain > 0) {
       cv::Mat grey, noise(frame.size(), CV_16S);
       cv::cvtColor(frame, grey, cv::COLOR_RGB2GRAY);
