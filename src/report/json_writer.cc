@@ -89,6 +89,16 @@ void JsonWriter::integer(std::int64_t value) {
   out_.append(buffer, ec == std::errc() ? end : buffer);
 }
 
+void JsonWriter::boolean(bool value) {
+  beforeValue();
+  out_ += value ? "true" : "false";
+}
+
+void JsonWriter::null() {
+  beforeValue();
+  out_ += "null";
+}
+
 void JsonWriter::string(std::string_view text) {
   beforeValue();
   out_ += '"';

@@ -22,6 +22,8 @@ class JsonWriter {
   // fraction and negative zero is written as -0.
   void number(double value);
   void integer(std::int64_t value);
+  void boolean(bool value);
+  void null();
   void string(std::string_view text);
 
   bool failed() const { return failed_; }

@@ -1,0 +1,25 @@
+// trimbay-vision-export: what editors and pipelines import, from a report.
+//
+//   trimbay-vision-export <report.json> <format> [<video>] [--start s]
+//
+// Formats: shots.csv, shots.edl, shots.otio, text.srt, text.vtt, faces.json,
+// faces.csv. The result goes to standard output; times and frame numbers
+// are the file's, the report's counted from --start (default 0), the start
+// the run was given.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "report/records.h"
+
+namespace trimbay {
+
+// The export of `report` in `format`, or nothing when there is no such
+// format. `video` is the file the report is of, as given (may be empty).
+std::optional<std::string> exported(const Report& report, const std::string& format,
+                                    const std::string& video, double start);
+
+int runExport(int argc, char** argv);
+
+}  // namespace trimbay

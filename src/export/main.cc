@@ -1,0 +1,3 @@
+#include "export/export_command.h"
+
+int main(int argc, char** argv) { return trimbay::runExport(argc, argv); }

@@ -1,0 +1,67 @@
+#include "export/speaking.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trimbay {
+
+namespace {
+
+struct Movement {
+  double change = 0;  // median change between consecutive samples
+  double range = 0;   // largest opening less smallest
+};
+
+Movement movementAround(const std::vector<MouthSample>& samples, std::size_t i, double half) {
+  std::size_t from = i, to = i;
+  while (from > 0 && samples[i].t - samples[from - 1].t <= half + 1e-9) --from;
+  while (to + 1 < samples.size() && samples[to + 1].t - samples[i].t <= half + 1e-9) ++to;
+  Movement m;
+  if (to == from) return m;
+  double lowest = samples[from].mouth, highest = lowest;
+  std::vector<double> changes;
+  for (std::size_t k = from + 1; k <= to; ++k) {
+    changes.push_back(std::abs(samples[k].mouth - samples[k - 1].mouth));
+    lowest = std::min(lowest, samples[k].mouth);
+    highest = std::max(highest, samples[k].mouth);
+  }
+  // The median, so that one open frame (two large changes) is not speech.
+  std::nth_element(changes.begin(), changes.begin() + changes.size() / 2, changes.end());
+  m.change = changes[changes.size() / 2];
+  m.range = highest - lowest;
+  return m;
+}
+
+}  // namespace
+
+std::vector<SpeechStretch> speechIn(const std::vector<MouthSample>& samples,
+                                    const SpeechRule& rule) {
+  std::vector<SpeechStretch> stretches;
+  std::vector<double> strength(samples.size(), 0);
+  std::vector<bool> speaking(samples.size(), false);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const Movement m = movementAround(samples, i, rule.halfWindow);
+    speaking[i] = m.change >= rule.movement && m.range >= rule.range;
+    // Twice the threshold's movement scores 1.
+    strength[i] = std::clamp(m.change / (2 * rule.movement), 0.0, 1.0);
+  }
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!speaking[i]) continue;
+    if (!stretches.empty() && samples[i].t - samples[stretches.back().last].t <= rule.bridge) {
+      stretches.back().last = i;
+    } else {
+      stretches.push_back({i, i, 0});
+    }
+  }
+  std::erase_if(stretches, [&](const SpeechStretch& s) {
+    return samples[s.last].t - samples[s.first].t < rule.shortest;
+  });
+  for (SpeechStretch& s : stretches) {
+    double sum = 0;
+    for (std::size_t k = s.first; k <= s.last; ++k) sum += strength[k];
+    s.score = sum / static_cast<double>(s.last - s.first + 1);
+  }
+  return stretches;
+}
+
+}  // namespace trimbay

@@ -1,0 +1,148 @@
+#include "export/text_cues.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include <unicode/utf8.h>
+
+namespace trimbay {
+
+namespace {
+
+std::vector<UChar32> codePoints(const std::string& text) {
+  std::vector<UChar32> points;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    points.push_back(c);
+  }
+  return points;
+}
+
+std::size_t editDistance(const std::vector<UChar32>& a, const std::vector<UChar32>& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1] ? 1 : 0)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+double overlap(const TextLine& a, const TextLine& b) {
+  const double w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const double h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  if (w <= 0 || h <= 0) return 0;
+  return w * h / (a.w * a.h + b.w * b.h - w * h);
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+  const std::vector<UChar32> pa = codePoints(a), pb = codePoints(b);
+  const double longer = static_cast<double>(std::max(pa.size(), pb.size()));
+  const double allowed = std::max(1.0, kSameText * longer);
+  return static_cast<double>(editDistance(pa, pb)) <= allowed;
+}
+
+struct OpenCue {
+  double start = 0;
+  TextLine last;
+  int missed = 0;
+  double goneAt = 0;  // the first reading that missed it
+  std::map<std::string, std::size_t> counts;
+  std::vector<TextLine> firstOf;  // each string's first reading, in order
+  std::size_t readings = 0;
+};
+
+TextCue closed(const OpenCue& cue, double end) {
+  TextCue out;
+  out.start = cue.start;
+  out.end = end;
+  out.readings = cue.readings;
+  std::size_t best = 0;
+  for (const TextLine& line : cue.firstOf) {
+    const std::size_t count = cue.counts.at(line.s);
+    if (count > best) {
+      best = count;
+      out.text = line.s;
+      out.x = line.x;
+      out.y = line.y;
+      out.w = line.w;
+      out.h = line.h;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<TextCue> textCuesOf(const Report& report, double start) {
+  std::vector<TextCue> cues;
+  std::vector<OpenCue> open;
+  for (const Frame& frame : report.frames) {
+    if (!frame.text) continue;
+    const double t = start + frame.t;
+    const std::vector<TextLine>& lines = *frame.text;
+    // The best pairs of line and open cue first.
+    std::vector<std::tuple<double, std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      for (std::size_t k = 0; k < open.size(); ++k) {
+        const double o = overlap(lines[i], open[k].last);
+        if (o >= kSamePlace && sameText(lines[i].s, open[k].last.s)) pairs.emplace_back(o, i, k);
+      }
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) > std::get<0>(b); });
+    std::vector<bool> lineTaken(lines.size(), false), cueTaken(open.size(), false);
+    for (const auto& [o, i, k] : pairs) {
+      if (lineTaken[i] || cueTaken[k]) continue;
+      lineTaken[i] = cueTaken[k] = true;
+      OpenCue& cue = open[k];
+      cue.last = lines[i];
+      cue.missed = 0;
+      ++cue.readings;
+      if (cue.counts[lines[i].s]++ == 0) cue.firstOf.push_back(lines[i]);
+    }
+    // Cues not read here: missed once more, or gone.
+    std::vector<OpenCue> still;
+    for (std::size_t k = 0; k < open.size(); ++k) {
+      OpenCue& cue = open[k];
+      if (!cueTaken[k]) {
+        if (cue.missed == 0) cue.goneAt = t;
+        if (++cue.missed > kMissedReadings) {
+          cues.push_back(closed(cue, cue.goneAt));
+          continue;
+        }
+      }
+      still.push_back(std::move(cue));
+    }
+    open = std::move(still);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lineTaken[i]) continue;
+      OpenCue cue;
+      cue.start = t;
+      cue.last = lines[i];
+      cue.readings = 1;
+      cue.counts[lines[i].s] = 1;
+      cue.firstOf.push_back(lines[i]);
+      open.push_back(std::move(cue));
+    }
+  }
+  const double end = start + report.duration;
+  for (const OpenCue& cue : open) {
+    cues.push_back(closed(cue, cue.missed > 0 ? cue.goneAt : std::max(end, cue.start + 0.001)));
+  }
+  std::stable_sort(cues.begin(), cues.end(), [](const TextCue& a, const TextCue& b) {
+    return a.start != b.start ? a.start < b.start : a.y < b.y;
+  });
+  return cues;
+}
+
+}  // namespace trimbay
