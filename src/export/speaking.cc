@@ -53,6 +53,16 @@ std::vector<SpeechStretch> speechIn(const std::vector<MouthSample>& samples,
       stretches.push_back({i, i, 0});
     }
   }
+  // The window reaches half a second past the speech: a stretch starts at
+  // the first sample whose mouth moved since the one before, and ends at the
+  // last.
+  const auto moved = [&](std::size_t k) {
+    return k > 0 && std::abs(samples[k].mouth - samples[k - 1].mouth) >= rule.movement;
+  };
+  for (SpeechStretch& s : stretches) {
+    while (s.first < s.last && !moved(s.first)) ++s.first;
+    while (s.last > s.first && !moved(s.last)) --s.last;
+  }
   std::erase_if(stretches, [&](const SpeechStretch& s) {
     return samples[s.last].t - samples[s.first].t < rule.shortest;
   });
