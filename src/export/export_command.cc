@@ -11,13 +11,13 @@ extern "C" {
 
 #include "driver/run_parameters.h"
 #include "export/face_formats.h"
-#include "export/face_track_list.h"
 #include "export/frame_rate.h"
 #include "export/shot_formats.h"
 #include "export/shot_list.h"
 #include "export/subtitle_formats.h"
-#include "export/text_cues.h"
+#include "report/face_track_list.h"
 #include "report/report_reader.h"
+#include "report/text_cues.h"
 #include "sheet/command_failure.h"
 #include "sheet/video_reference.h"
 
@@ -48,8 +48,8 @@ std::optional<std::string> exported(const Report& report, const std::string& for
     return shotsOtio(shots, rate, name.empty() ? "shots" : name, fileUrl(video));
   if (format == "text.srt") return cuesSrt(textCuesOf(report, start));
   if (format == "text.vtt") return cuesVtt(textCuesOf(report, start));
-  if (format == "faces.json") return facesJson(faceTracksOf(report, shots, start), shots);
-  if (format == "faces.csv") return facesCsv(faceTracksOf(report, shots, start));
+  if (format == "faces.json") return facesJson(faceTracksOf(report, start));
+  if (format == "faces.csv") return facesCsv(faceTracksOf(report, start));
   return std::nullopt;
 }
 

@@ -23,7 +23,7 @@ void member(JsonWriter& json, const char* name, double value) {
 
 }  // namespace
 
-std::string facesJson(const FaceTrackList& list, const std::vector<Shot>& shots) {
+std::string facesJson(const FaceTrackList& list) {
   JsonWriter json;
   json.beginObject();
   json.key("tracks");
@@ -72,9 +72,8 @@ std::string facesJson(const FaceTrackList& list, const std::vector<Shot>& shots)
     json.beginObject();
     json.key("shot");
     json.integer(speaker.shot);
-    const Shot& shot = shots[static_cast<std::size_t>(speaker.shot - 1)];
-    member(json, "start", roundThousandths(shot.start));
-    member(json, "end", roundThousandths(shot.end));
+    member(json, "start", roundThousandths(speaker.start));
+    member(json, "end", roundThousandths(speaker.end));
     json.key("speaker");
     if (speaker.track) {
       json.integer(*speaker.track);

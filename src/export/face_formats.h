@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "export/face_track_list.h"
-#include "export/shot_list.h"
+#include "report/face_track_list.h"
 
 namespace trimbay {
 
@@ -13,7 +12,7 @@ namespace trimbay {
 //   "faces":[{"t","x","y","w","h","mouth","lip","conf","speaking"}]}],
 //  "shots":[{"shot","start","end","speaker","speaking"}]}: each shot's
 // speaker is the id of the track that speaks longest in it, or null.
-std::string facesJson(const FaceTrackList& list, const std::vector<Shot>& shots);
+std::string facesJson(const FaceTrackList& list);
 
 // One header line, then one line per face of every track: track, shot, t,
 // x, y, w, h, mouth, lip, conf, speaking (1 or 0).

@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
+#include "report/shot_bounds.h"
+
 namespace trimbay {
-
-namespace {
-
-constexpr double kSameTime = 0.0005;  // report times are rounded to thousandths
-
-}  // namespace
 
 std::vector<Shot> shotsOf(const Report& report, double start, const FrameRate& rate) {
   std::vector<Shot> shots;
-  // The boundaries in the report's time: the range's start, each cut inside
-  // it, and the range's end.
-  const double end =
-      std::max(report.duration, report.frames.empty() ? 0.0 : report.frames.back().t + kSameTime);
-  if (!(end > 0)) return shots;
-  std::vector<double> bounds{0};
-  for (double cut : report.cuts) {
-    if (cut > bounds.back() + kSameTime && cut < end - kSameTime) bounds.push_back(cut);
-  }
-  bounds.push_back(end);
-
+  const std::vector<double> bounds = shotBounds(report);
   std::size_t sample = 0;
   for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
     Shot shot;
@@ -35,7 +21,7 @@ std::vector<Shot> shotsOf(const Report& report, double start, const FrameRate& r
     shot.firstSample = sample;
     const bool last = k + 2 == bounds.size();
     while (sample < report.frames.size() &&
-           (last || report.frames[sample].t < bounds[k + 1] - kSameTime)) {
+           (last || report.frames[sample].t < bounds[k + 1] - kSameReportTime)) {
       const Frame& frame = report.frames[sample];
       ++shot.sampled;
       if (!frame.faces.empty()) ++shot.withFaces;

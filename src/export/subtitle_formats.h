@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "export/text_cues.h"
+#include "report/text_cues.h"
 
 namespace trimbay {
 

@@ -1,6 +1,6 @@
 // On-screen text as cues: one cue per line for as long as it is read, and
 // the subtitle files that carry them.
-#include "export/text_cues.h"
+#include "report/text_cues.h"
 
 #include <gtest/gtest.h>
 

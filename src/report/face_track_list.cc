@@ -1,21 +1,14 @@
-#include "export/face_track_list.h"
+#include "report/face_track_list.h"
 
 #include <map>
 
-#include "export/speaking.h"
+#include "report/shot_bounds.h"
+#include "report/speaking.h"
 #include "report/tracked_faces.h"
 
 namespace trimbay {
 
 namespace {
-
-// The shot a report frame belongs to.
-int shotOfSample(const std::vector<Shot>& shots, std::size_t sample) {
-  for (const Shot& shot : shots) {
-    if (sample >= shot.firstSample && sample < shot.endSample) return shot.number;
-  }
-  return shots.empty() ? 0 : shots.back().number;
-}
 
 void findSpeech(FaceTrackRecord& track) {
   std::vector<MouthSample> samples;
@@ -30,7 +23,8 @@ void findSpeech(FaceTrackRecord& track) {
 
 }  // namespace
 
-FaceTrackList faceTracksOf(const Report& report, const std::vector<Shot>& shots, double start) {
+FaceTrackList faceTracksOf(const Report& report, double start) {
+  const std::vector<double> bounds = shotBounds(report);
   const TrackedFaces tracked = trackFaces(report);
   FaceTrackList list;
   list.tracks.resize(tracked.count);
@@ -40,7 +34,7 @@ FaceTrackList faceTracksOf(const Report& report, const std::vector<Shot>& shots,
       FaceTrackRecord& track = list.tracks[static_cast<std::size_t>(tracked.trackOf[i][j])];
       if (track.faces.empty()) {
         track.id = tracked.trackOf[i][j] + 1;
-        track.shot = shotOfSample(shots, i);
+        track.shot = shotAt(bounds, frame.t);
       }
       track.faces.push_back({start + frame.t, frame.faces[j], false});
     }
@@ -51,10 +45,11 @@ FaceTrackList faceTracksOf(const Report& report, const std::vector<Shot>& shots,
     for (const SpeakingSpan& span : track.speaking)
       spoken[track.shot][track.id] += span.end - span.start;
   }
-  for (const Shot& shot : shots) {
-    ShotSpeaker speaker{shot.number, std::nullopt, 0};
-    for (const auto& [id, seconds] : spoken[shot.number]) {
-      if (seconds > speaker.seconds) speaker = {shot.number, id, seconds};
+  for (std::size_t k = 1; k < bounds.size(); ++k) {
+    const int shot = static_cast<int>(k);
+    ShotSpeaker speaker{shot, start + bounds[k - 1], start + bounds[k], std::nullopt, 0};
+    for (const auto& [id, seconds] : spoken[shot]) {
+      if (seconds > speaker.seconds) speaker = {shot, speaker.start, speaker.end, id, seconds};
     }
     list.speakers.push_back(speaker);
   }

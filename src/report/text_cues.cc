@@ -1,28 +1,16 @@
-#include "export/text_cues.h"
+#include "report/text_cues.h"
 
 #include <algorithm>
 #include <map>
 #include <tuple>
 
-#include <unicode/utf8.h>
+#include "base/utf8.h"
 
 namespace trimbay {
 
 namespace {
 
-std::vector<UChar32> codePoints(const std::string& text) {
-  std::vector<UChar32> points;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    points.push_back(c);
-  }
-  return points;
-}
-
-std::size_t editDistance(const std::vector<UChar32>& a, const std::vector<UChar32>& b) {
+std::size_t editDistance(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -45,7 +33,7 @@ double overlap(const TextLine& a, const TextLine& b) {
 }
 
 bool sameText(const std::string& a, const std::string& b) {
-  const std::vector<UChar32> pa = codePoints(a), pb = codePoints(b);
+  const std::vector<std::int32_t> pa = codePoints(a), pb = codePoints(b);
   const double longer = static_cast<double>(std::max(pa.size(), pb.size()));
   const double allowed = std::max(1.0, kSameText * longer);
   return static_cast<double>(editDistance(pa, pb)) <= allowed;

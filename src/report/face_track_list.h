@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "export/shot_list.h"
 #include "report/records.h"
 
 namespace trimbay {
@@ -33,6 +32,8 @@ struct FaceTrackRecord {
 
 struct ShotSpeaker {
   int shot = 0;
+  double start = 0;  // the shot, in seconds from the file's start
+  double end = 0;
   std::optional<int> track;  // the track that speaks longest, if any speaks
   double seconds = 0;        // how long it speaks
 };
@@ -42,6 +43,8 @@ struct FaceTrackList {
   std::vector<ShotSpeaker> speakers;  // one per shot
 };
 
-FaceTrackList faceTracksOf(const Report& report, const std::vector<Shot>& shots, double start);
+// The tracks of the report's faces, its times counted from `start` seconds
+// into the file, and each shot's speaker (shots as shotBounds numbers them).
+FaceTrackList faceTracksOf(const Report& report, double start);
 
 }  // namespace trimbay

@@ -1,5 +1,5 @@
 // Speaking told by the mouth's movement over time, not by one open frame.
-#include "export/speaking.h"
+#include "report/speaking.h"
 
 #include <gtest/gtest.h>
 

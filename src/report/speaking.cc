@@ -1,4 +1,4 @@
-#include "export/speaking.h"
+#include "report/speaking.h"
 
 #include <algorithm>
 #include <cmath>
