@@ -8,8 +8,11 @@
 #include <string_view>
 
 #include "driver/run_parameters.h"
+#include "report/face_track_list.h"
 #include "report/report_encoding.h"
 #include "report/report_reader.h"
+#include "report/text_cues.h"
+#include "report/tracked_faces.h"
 #include "sheet/command_failure.h"
 #include "sheet/video_reference.h"
 #include "video/video_source.h"
@@ -51,13 +54,33 @@ std::string scriptSafe(std::string_view json) {
 std::optional<std::string> reviewPage(const Report& report, const ReviewPageSettings& settings) {
   const Expected<std::string> encoded = encodeReport(report);
   if (!encoded) return std::nullopt;
-  const nlohmann::json view = {
+  nlohmann::json view = {
       {"video", settings.videoUrl},
       {"name", settings.name},
       {"start", settings.start},
       {"rotation", static_cast<int>(settings.rotation)},
       {"pixelAspect", settings.pixelAspect},
   };
+  // What the page draws by the rules the sheet and the export use, in the
+  // report's time: each face's track, where each track speaks, and the text
+  // as cues.
+  view["trackOf"] = trackFaces(report).trackOf;
+  nlohmann::json speaking = nlohmann::json::array();
+  for (const FaceTrackRecord& track : faceTracksOf(report, 0).tracks) {
+    nlohmann::json spans = nlohmann::json::array();
+    for (const SpeakingSpan& span : track.speaking) spans.push_back({span.start, span.end});
+    speaking.push_back(spans);
+  }
+  view["speaking"] = speaking;
+  nlohmann::json cues = nlohmann::json::array();
+  for (const TextCue& cue : textCuesOf(report, 0)) {
+    cues.push_back({{"start", cue.start},
+                    {"end", cue.end},
+                    {"text", cue.text},
+                    {"line", cue.y},
+                    {"position", cue.x + cue.w / 2}});
+  }
+  view["cues"] = cues;
   // A file name need not be UTF-8; what is not is shown as U+FFFD.
   const std::string viewText = view.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 

@@ -271,6 +271,37 @@ TEST(ReviewPageInBrowser, DenseLinesAreNumberedAndListed) {
   EXPECT_NE(std::string::npos, alone.dom.find("data-line-labels=\"strings\""));
 }
 
+// The text as the tool's subtitle cues, shown by Chromium itself on the
+// video: one cue for a caption read on three readings, active where it was
+// read; and the face tracks as the tool works them out.
+TEST(ReviewPageInBrowser, TheTextIsTheBrowsersOwnSubtitlesAndTracksAreTheTools) {
+  ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
+  Report report = test::hostileReport();
+  report.duration = 3;
+  const TextLine caption{0.2, 0.8, 0.6, 0.08, "Town hall at noon"};
+  report.frames.clear();
+  for (double t : {0.0, 0.5, 1.0, 1.5, 2.0, 2.5}) {
+    Frame frame;
+    frame.t = t;
+    frame.faces.push_back(Face{0.4, 0.2, 0.2, 0.3, 0.1, 0.02, 0, 1, 0.9});
+    if (t >= 0.5 && t <= 1.5) frame.text = std::vector<TextLine>{caption};
+    if (t < 0.5 || t > 1.5) frame.text = std::vector<TextLine>{};
+    report.frames.push_back(frame);
+  }
+  const fs::path html = samplePage("captions", report);
+  std::ifstream in(html);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, page.find("\"trackOf\":[[0],[0],[0],[0],[0],[0]]"));
+
+  const BrowserRun loaded = openReadyPage("file://" + html.string() + "#t=1.2&captions");
+  ASSERT_EQ(0, loaded.status) << loaded.log;
+  EXPECT_EQ("", consoleLines(loaded.log));
+  ASSERT_NE(std::string::npos, loaded.dom.find("data-ready=\"1\""));
+  EXPECT_NE(std::string::npos, loaded.dom.find("data-cues=\"1\""));
+  EXPECT_NE(std::string::npos, loaded.dom.find("data-shown-cues=\"Town hall at noon\""))
+      << loaded.dom.substr(0, 400);
+}
+
 TEST(ReviewPageInBrowser, ACaptionInTheBottomBarIsLabelledInsideThePicture) {
   ASSERT_NE(std::string(""), TRIMBAY_BROWSER_PATH) << "chromium is missing: run scripts/setup";
   // A letterboxed face over a white shirt, its caption in the bottom bar.
