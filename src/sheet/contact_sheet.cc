@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "driver/run_parameters.h"
+#include "report/face_track_list.h"
 #include "report/report_reader.h"
 #include "report/round_thousandths.h"
 #include "report/tracked_faces.h"
@@ -73,9 +74,9 @@ std::string fixed(double value, int decimals) {
 }
 
 // One thumbnail with everything the report says about its frame; the faces'
-// tracks are `tracks`.
+// tracks are `tracks`, and `speaking` says which faces speak there.
 void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame,
-               const std::vector<int>& tracks) {
+               const std::vector<int>& tracks, const std::vector<bool>& speaking) {
   const double w = cell.cols, h = cell.rows;
   std::vector<cv::Rect> labels;
   for (std::size_t j = 0; j < frame.faces.size(); ++j) {
@@ -84,8 +85,10 @@ void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame,
     const cv::Rect box(cv::Point(static_cast<int>(face.x * w), static_cast<int>(face.y * h)),
                        cv::Point(static_cast<int>((face.x + face.w) * w),
                                  static_cast<int>((face.y + face.h) * h)));
-    cv::rectangle(cell, box, colour, 2);
-    const std::string text = fixed(face.conf, 2) + " m" + fixed(face.mouth, 2);
+    const bool speaks = j < speaking.size() && speaking[j];
+    cv::rectangle(cell, box, colour, speaks ? 4 : 2);
+    const std::string text =
+        fixed(face.conf, 2) + " m" + fixed(face.mouth, 2) + (speaks ? " speaks" : "");
     int baseline = 0;
     const cv::Size size = cv::getTextSize(text, kFont, 0.4, 1, &baseline);
     label(cell, text, labelPlace(cell.size(), size, box, labels), colour);
@@ -121,12 +124,13 @@ struct Span {
 
 std::string chartCaption(const Span& span, double scaleTop) {
   return "mouth of each face track (0 to " + fixed(scaleTop, 1) + ") from " + fixed(span.from, 1) +
-         " to " + fixed(span.to, 1) + " s; cuts in red";
+         " to " + fixed(span.to, 1) + " s; where it speaks, a bar under it; cuts in red";
 }
 
 // The mouth value of each face track over the page's time, in the track's
 // colour, broken where the track is away; the cuts as lines.
-void drawChart(cv::Mat& chart, const Report& report, const TrackedFaces& tracks, const Span& span) {
+void drawChart(cv::Mat& chart, const Report& report, const TrackedFaces& tracks,
+               const FaceTrackList& spoken, const Span& span) {
   chart.setTo(cv::Scalar(25, 25, 25));
   const double length = std::max(span.to - span.from, 0.001);
   const int top = 20, bottom = chart.rows - 20;
@@ -163,6 +167,15 @@ void drawChart(cv::Mat& chart, const Report& report, const TrackedFaces& tracks,
     const cv::Scalar colour = trackColour(static_cast<int>(k));
     if (points[k].size() > 1) cv::polylines(chart, points[k], false, colour, 2, cv::LINE_AA);
     if (points[k].size() == 1) cv::circle(chart, points[k][0], 2, colour, cv::FILLED);
+  }
+  // Where each track speaks: a bar in its colour along the chart's foot.
+  for (std::size_t k = 0; k < spoken.tracks.size(); ++k) {
+    const int y = bottom + 6 + 4 * static_cast<int>(k % 3);
+    for (const SpeakingSpan& s : spoken.tracks[k].speaking) {
+      if (s.end < span.from || s.start > span.to) continue;
+      cv::line(chart, {xOf(s.start), y}, {std::max(xOf(s.start) + 1, xOf(s.end)), y},
+               trackColour(static_cast<int>(k)), 3);
+    }
   }
   label(chart, chartCaption(span, scaleTop), {6, 14}, kLabel);
 }
@@ -206,6 +219,19 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
   const int perPage = columns * pageRows;
   const int pageCount = std::max(1, (count + perPage - 1) / perPage);
   const TrackedFaces tracks = trackFaces(report);
+  // Which faces speak: by frame, by face, as their tracks' spans say.
+  const FaceTrackList spoken = faceTracksOf(report, 0);
+  std::vector<std::vector<bool>> speaking;
+  {
+    std::vector<std::size_t> seen(spoken.tracks.size(), 0);
+    for (std::size_t i = 0; i < report.frames.size(); ++i) {
+      std::vector<bool>& row = speaking.emplace_back();
+      for (int k : tracks.trackOf[i]) {
+        const auto track = static_cast<std::size_t>(k);
+        row.push_back(spoken.tracks[track].faces[seen[track]++].speaking);
+      }
+    }
+  }
 
   // A page's chart runs from its first frame (the range's start on the
   // first page) to the next page's first frame (the range's end on the last).
@@ -247,24 +273,24 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
     while (next < count && report.frames[next].t < t - 0.0005) {
       // Not delivered: the background, with its marks.
       cv::Mat cell = cellOf(next);
-      drawFrame(cell, report, report.frames[next], tracks.trackOf[next]);
+      drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next]);
       ++next;
     }
     if (next >= count || std::fabs(report.frames[next].t - t) > 0.0005) continue;
     cv::Mat cell = cellOf(next);
     if (toBgr(decoded->picture, bgr)) cv::resize(bgr, cell, cell.size(), 0, 0, cv::INTER_AREA);
-    drawFrame(cell, report, report.frames[next], tracks.trackOf[next]);
+    drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next]);
     ++next;
   }
   for (int i = next; i < count; ++i) {
     cv::Mat cell = cellOf(i);
-    drawFrame(cell, report, report.frames[i], tracks.trackOf[i]);
+    drawFrame(cell, report, report.frames[i], tracks.trackOf[i], speaking[i]);
   }
   for (int page = 0; page < pageCount; ++page) {
     cv::Mat& sheet = pages[static_cast<std::size_t>(page)];
     cv::Mat chart =
         sheet(cv::Rect(0, sheet.rows - layout.chartHeight, sheet.cols, layout.chartHeight));
-    drawChart(chart, report, tracks, spanOf(page));
+    drawChart(chart, report, tracks, spoken, spanOf(page));
   }
   return pages;
 }
