@@ -8,7 +8,7 @@ namespace trimbay {
 namespace {
 
 constexpr double kLeastOverlap = 0.3;
-constexpr std::size_t kLongestStep = 3;  // frames: a gap of two without the face
+constexpr std::size_t kLongestStep = 5;  // frames: a gap of four without the face
 constexpr double kSameTime = 0.0005;     // report times are rounded to thousandths
 
 double overlap(const Face& a, const Face& b) {
