@@ -1,10 +1,12 @@
 #include "report/text_cues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
 #include "base/utf8.h"
+#include "report/shot_bounds.h"
 
 namespace trimbay {
 
@@ -39,6 +41,11 @@ bool sameText(const std::string& a, const std::string& b) {
   return static_cast<double>(editDistance(pa, pb)) <= allowed;
 }
 
+struct Reading {
+  double t = 0;
+  TextLine line;
+};
+
 struct OpenCue {
   double start = 0;
   TextLine last;
@@ -47,24 +54,52 @@ struct OpenCue {
   std::map<std::string, std::size_t> counts;
   std::vector<TextLine> firstOf;  // each string's first reading, in order
   std::size_t readings = 0;
+  // Readings of one string other than the cue's own, in a row: a misreading
+  // that passes, or new text at the same place.
+  std::vector<Reading> other;
+
+  void count(const TextLine& line) {
+    ++readings;
+    if (counts[line.s]++ == 0) firstOf.push_back(line);
+  }
+  // What the cue says: the string read most often, the first of equals.
+  const std::string& text() const {
+    const std::string* best = &firstOf.front().s;
+    for (const TextLine& line : firstOf) {
+      if (counts.at(line.s) > counts.at(*best)) best = &line.s;
+    }
+    return *best;
+  }
+  // The readings of another string were misreadings after all.
+  void keepOther() {
+    for (const Reading& r : other) count(r.line);
+    other.clear();
+  }
 };
 
-TextCue closed(const OpenCue& cue, double end) {
+OpenCue opened(double t, const TextLine& line) {
+  OpenCue cue;
+  cue.start = t;
+  cue.last = line;
+  cue.count(line);
+  return cue;
+}
+
+TextCue closed(OpenCue cue, double end) {
+  cue.keepOther();
   TextCue out;
   out.start = cue.start;
   out.end = end;
   out.readings = cue.readings;
-  std::size_t best = 0;
+  const std::string& text = cue.text();
   for (const TextLine& line : cue.firstOf) {
-    const std::size_t count = cue.counts.at(line.s);
-    if (count > best) {
-      best = count;
-      out.text = line.s;
-      out.x = line.x;
-      out.y = line.y;
-      out.w = line.w;
-      out.h = line.h;
-    }
+    if (line.s != text) continue;
+    out.text = line.s;
+    out.x = line.x;
+    out.y = line.y;
+    out.w = line.w;
+    out.h = line.h;
+    break;
   }
   return out;
 }
@@ -95,8 +130,23 @@ std::vector<TextCue> textCuesOf(const Report& report, double start) {
       OpenCue& cue = open[k];
       cue.last = lines[i];
       cue.missed = 0;
-      ++cue.readings;
-      if (cue.counts[lines[i].s]++ == 0) cue.firstOf.push_back(lines[i]);
+      if (lines[i].s == cue.text()) {
+        cue.keepOther();
+        cue.count(lines[i]);
+        continue;
+      }
+      if (!cue.other.empty() && cue.other.front().line.s != lines[i].s) cue.keepOther();
+      cue.other.push_back({t, lines[i]});
+      if (cue.other.size() >= kChangedAfter) {
+        // The same other string, read again: new text at the same place.
+        OpenCue next = opened(cue.other.front().t, cue.other.front().line);
+        for (std::size_t r = 1; r < cue.other.size(); ++r) next.count(cue.other[r].line);
+        next.last = lines[i];
+        const double changedAt = cue.other.front().t;
+        cue.other.clear();
+        cues.push_back(closed(std::move(cue), changedAt));
+        cue = std::move(next);
+      }
     }
     // Cues not read here: missed once more, or gone.
     std::vector<OpenCue> still;
@@ -114,19 +164,30 @@ std::vector<TextCue> textCuesOf(const Report& report, double start) {
     open = std::move(still);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lineTaken[i]) continue;
-      OpenCue cue;
-      cue.start = t;
-      cue.last = lines[i];
-      cue.readings = 1;
-      cue.counts[lines[i].s] = 1;
-      cue.firstOf.push_back(lines[i]);
-      open.push_back(std::move(cue));
+      open.push_back(opened(t, lines[i]));
     }
   }
   const double end = start + report.duration;
   for (const OpenCue& cue : open) {
     cues.push_back(closed(cue, cue.missed > 0 ? cue.goneAt : std::max(end, cue.start + 0.001)));
   }
+  // A line read once, where one cue ends and the next begins at its place, is
+  // the two read at once as a picture changes: not a cue of its own.
+  const auto between = [&](const TextCue& cue) {
+    if (cue.readings > 1) return false;
+    const TextLine place{cue.x, cue.y, cue.w, cue.h, {}};
+    return std::any_of(cues.begin(), cues.end(), [&](const TextCue& other) {
+      const bool touches = std::abs(other.end - cue.start) < kSameReportTime ||
+                           std::abs(other.start - cue.end) < kSameReportTime;
+      return &other != &cue && touches && other.readings > 1 &&
+             overlap(place, TextLine{other.x, other.y, other.w, other.h, {}}) >= kSamePlace / 2;
+    });
+  };
+  std::vector<TextCue> kept;
+  for (const TextCue& cue : cues) {
+    if (!between(cue)) kept.push_back(cue);
+  }
+  cues = std::move(kept);
   std::stable_sort(cues.begin(), cues.end(), [](const TextCue& a, const TextCue& b) {
     return a.start != b.start ? a.start < b.start : a.y < b.y;
   });

@@ -29,6 +29,10 @@ inline constexpr double kSameText = 0.25;
 // A line missed on this many readings in a row and read again after is still
 // one cue.
 inline constexpr int kMissedReadings = 1;
+// Another string read this many times in a row at a cue's place is new text
+// (a counter, the next subtitle in the same place), not a misreading: the cue
+// ends where it was first read, and a cue of it begins.
+inline constexpr std::size_t kChangedAfter = 2;
 
 // The cues of the report's text readings, its times counted from `start`
 // seconds into the file, by start time, then from top to bottom. A cue still

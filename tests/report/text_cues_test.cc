@@ -71,6 +71,44 @@ TEST(TextCues, OtherTextOrAnotherPlaceIsAnotherCue) {
   EXPECT_DOUBLE_EQ(1.5, cues[2].end);  // still on screen where the range ends
 }
 
+TEST(TextCues, NewTextAtThePlaceIsANewCueAndAMixAtTheChangeIsNone) {
+  // Subtitles that follow each other at one place, differing in one letter
+  // ("line 1", "line 2"), the first read wrong once; at the change the
+  // reading mixes the two. And on a band, a mix unlike either between two
+  // captions is dropped.
+  const TextLine one = with(kCaption, "Subtitle line 1"), two = with(kCaption, "Subtitle line 2");
+  const Report report = readings({{one},
+                                  {with(one, "Subtitle line l")},
+                                  {one},
+                                  {with(one, "SuBtitle lime 12")},
+                                  {two},
+                                  {two},
+                                  {two}},
+                                 3.5);
+  const std::vector<TextCue> cues = textCuesOf(report, 0);
+  ASSERT_EQ(2u, cues.size());
+  EXPECT_EQ("Subtitle line 1", cues[0].text);
+  EXPECT_DOUBLE_EQ(0, cues[0].start);
+  EXPECT_DOUBLE_EQ(2, cues[0].end);  // the mix, close to it, taken for a misreading
+  EXPECT_EQ("Subtitle line 2", cues[1].text);
+  EXPECT_DOUBLE_EQ(2, cues[1].start);
+  EXPECT_DOUBLE_EQ(3.5, cues[1].end);
+
+  const TextLine first = with(kCaption, "Welcome back to the evening news");
+  const TextLine next = with(kCaption, "Tonight we look at the city budget");
+  const std::vector<TextCue> band =
+      textCuesOf(readings({{first},
+                           {first},
+                           {with(kCaption, "Wonightewealookoaththeicityrbudgets")},
+                           {next},
+                           {next}},
+                          2.5),
+                 0);
+  ASSERT_EQ(2u, band.size());
+  EXPECT_DOUBLE_EQ(1, band[0].end);
+  EXPECT_DOUBLE_EQ(1.5, band[1].start);
+}
+
 TEST(SubtitleFormats, SrtAndVttCarryTimesTextAndPlace) {
   std::vector<TextCue> cues(1);
   cues[0].start = 3661.5;
