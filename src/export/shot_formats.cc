@@ -15,7 +15,7 @@ std::string seconds(double value) {
 }
 
 // A name for an EDL comment line: one line, no control characters.
-std::string oneLine(const std::string& text) {
+std::string edlLine(const std::string& text) {
   std::string out;
   for (char c : text) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
   return out;
@@ -66,7 +66,7 @@ std::string shotsCsv(const std::vector<Shot>& shots) {
 
 std::string shotsEdl(const std::vector<Shot>& shots, const FrameRate& rate,
                      const std::string& clip) {
-  std::string out = "TITLE: " + oneLine(clip.empty() ? "shots" : clip) + "\n";
+  std::string out = "TITLE: " + edlLine(clip.empty() ? "shots" : clip) + "\n";
   out += rate.dropFrame ? "FCM: DROP FRAME\n" : "FCM: NON-DROP FRAME\n";
   std::int64_t record = 0;
   for (const Shot& shot : shots) {
@@ -77,7 +77,7 @@ std::string shotsEdl(const std::vector<Shot>& shots, const FrameRate& rate,
                   timecodeOf(rate, shot.lastFrame + 1).c_str(), timecodeOf(rate, record).c_str(),
                   timecodeOf(rate, record + length).c_str());
     out += event;
-    if (!clip.empty()) out += "* FROM CLIP NAME: " + oneLine(clip) + "\n";
+    if (!clip.empty()) out += "* FROM CLIP NAME: " + edlLine(clip) + "\n";
     record += length;
   }
   return out;

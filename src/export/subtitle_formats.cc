@@ -17,7 +17,7 @@ std::string clockTime(double seconds, char beforeMilliseconds) {
 }
 
 // A cue's text on one line: no line breaks, which would end the cue.
-std::string oneLine(const std::string& text) {
+std::string cueLine(const std::string& text) {
   std::string out;
   for (char c : text) out += (c == '\n' || c == '\r') ? ' ' : c;
   return out;
@@ -32,7 +32,7 @@ std::string percent(double fraction) {
 // WebVTT's text escapes: &, < and > (so no "-->" can end a cue early).
 std::string vttText(const std::string& text) {
   std::string out;
-  for (char c : oneLine(text)) {
+  for (char c : cueLine(text)) {
     if (c == '&') {
       out += "&amp;";
     } else if (c == '<') {
@@ -53,7 +53,7 @@ std::string cuesSrt(const std::vector<TextCue>& cues) {
   int number = 0;
   for (const TextCue& cue : cues) {
     out += std::to_string(++number) + "\n" + clockTime(cue.start, ',') + " --> " +
-           clockTime(cue.end, ',') + "\n" + oneLine(cue.text) + "\n\n";
+           clockTime(cue.end, ',') + "\n" + cueLine(cue.text) + "\n\n";
   }
   return out;
 }
