@@ -137,7 +137,6 @@ struct Change {
   enum Kind { kReplace, kLigature, kInsertBefore } kind = kReplace;
 };
 
-// The costs of the edits from `a` to `b`, accents and case aside.
 // Which letters of `b` are beside the same letter, accents and case aside,
 // and are more often in `b` than in `a`.
 std::vector<bool> readTwiceIn(const std::vector<UChar32>& a, const std::vector<UChar32>& b) {
@@ -156,6 +155,7 @@ std::vector<bool> readTwiceIn(const std::vector<UChar32>& a, const std::vector<U
   return twice;
 }
 
+// The costs of the edits from `a` to `b`, accents and case aside.
 class EditCosts {
  public:
   EditCosts(const std::vector<UChar32>& a, const std::vector<UChar32>& b)

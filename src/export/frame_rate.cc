@@ -1,6 +1,8 @@
 #include "export/frame_rate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 extern "C" {
 #include <libavutil/rational.h>

@@ -18,7 +18,6 @@ std::vector<Shot> shotsOf(const Report& report, double start, const FrameRate& r
     shot.lastFrame = std::max(shot.firstFrame, nextFrame - 1);
     shot.start = start + bounds[k];
     shot.end = start + bounds[k + 1];
-    shot.firstSample = sample;
     const bool last = k + 2 == bounds.size();
     while (sample < report.frames.size() &&
            (last || report.frames[sample].t < bounds[k + 1] - kSameReportTime)) {
@@ -28,7 +27,6 @@ std::vector<Shot> shotsOf(const Report& report, double start, const FrameRate& r
       if (frame.text && !frame.text->empty()) ++shot.withText;
       ++sample;
     }
-    shot.endSample = sample;
     shots.push_back(shot);
   }
   return shots;

@@ -23,9 +23,6 @@ struct Shot {
   std::size_t sampled = 0;
   std::size_t withFaces = 0;
   std::size_t withText = 0;
-  // The report's frames of the shot: [firstSample, endSample).
-  std::size_t firstSample = 0;
-  std::size_t endSample = 0;
 };
 
 // The report's shots, its times counted from `start` seconds into the file.

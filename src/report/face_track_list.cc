@@ -25,8 +25,9 @@ void findSpeech(FaceTrackRecord& track) {
 
 FaceTrackList faceTracksOf(const Report& report, double start) {
   const std::vector<double> bounds = shotBounds(report);
-  const TrackedFaces tracked = trackFaces(report);
   FaceTrackList list;
+  list.tracked = trackFaces(report);
+  const TrackedFaces& tracked = list.tracked;
   list.tracks.resize(tracked.count);
   for (std::size_t i = 0; i < report.frames.size(); ++i) {
     const Frame& frame = report.frames[i];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/records.h"
+#include "report/tracked_faces.h"
 
 namespace trimbay {
 
@@ -39,6 +40,7 @@ struct ShotSpeaker {
 };
 
 struct FaceTrackList {
+  TrackedFaces tracked;  // each face's track, by frame (tracks[k] is track k)
   std::vector<FaceTrackRecord> tracks;
   std::vector<ShotSpeaker> speakers;  // one per shot
 };

@@ -62,11 +62,12 @@ struct OpenCue {
     ++readings;
     if (counts[line.s]++ == 0) firstOf.push_back(line);
   }
-  // What the cue says: the string read most often, the first of equals.
-  const std::string& text() const {
-    const std::string* best = &firstOf.front().s;
+  // What the cue says, where it was first read so: the string read most
+  // often, the first of equals.
+  const TextLine& shown() const {
+    const TextLine* best = &firstOf.front();
     for (const TextLine& line : firstOf) {
-      if (counts.at(line.s) > counts.at(*best)) best = &line.s;
+      if (counts.at(line.s) > counts.at(best->s)) best = &line;
     }
     return *best;
   }
@@ -91,16 +92,12 @@ TextCue closed(OpenCue cue, double end) {
   out.start = cue.start;
   out.end = end;
   out.readings = cue.readings;
-  const std::string& text = cue.text();
-  for (const TextLine& line : cue.firstOf) {
-    if (line.s != text) continue;
-    out.text = line.s;
-    out.x = line.x;
-    out.y = line.y;
-    out.w = line.w;
-    out.h = line.h;
-    break;
-  }
+  const TextLine& line = cue.shown();
+  out.text = line.s;
+  out.x = line.x;
+  out.y = line.y;
+  out.w = line.w;
+  out.h = line.h;
   return out;
 }
 
@@ -130,7 +127,7 @@ std::vector<TextCue> textCuesOf(const Report& report, double start) {
       OpenCue& cue = open[k];
       cue.last = lines[i];
       cue.missed = 0;
-      if (lines[i].s == cue.text()) {
+      if (lines[i].s == cue.shown().s) {
         cue.keepOther();
         cue.count(lines[i]);
         continue;

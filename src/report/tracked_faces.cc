@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include "report/shot_bounds.h"
+
 namespace trimbay {
 
 namespace {
 
 constexpr double kLeastOverlap = 0.3;
 constexpr std::size_t kLongestStep = 5;  // frames: a gap of four without the face
-constexpr double kSameTime = 0.0005;     // report times are rounded to thousandths
 
 double overlap(const Face& a, const Face& b) {
   const double w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
@@ -34,8 +35,8 @@ TrackedFaces trackFaces(const Report& report) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const Frame& frame = frames[i];
     bool cutBefore = false;
-    while (nextCut < report.cuts.size() && report.cuts[nextCut] <= frame.t + kSameTime) {
-      if (i > 0 && report.cuts[nextCut] > frames[i - 1].t + kSameTime) cutBefore = true;
+    while (nextCut < report.cuts.size() && report.cuts[nextCut] <= frame.t + kSameReportTime) {
+      if (i > 0 && report.cuts[nextCut] > frames[i - 1].t + kSameReportTime) cutBefore = true;
       ++nextCut;
     }
     if (cutBefore) open.clear();

@@ -218,9 +218,9 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
       std::max(1, (layout.screenHeight - layout.chartHeight - gap) / (cellHeight + gap));
   const int perPage = columns * pageRows;
   const int pageCount = std::max(1, (count + perPage - 1) / perPage);
-  const TrackedFaces tracks = trackFaces(report);
   // Which faces speak: by frame, by face, as their tracks' spans say.
   const FaceTrackList spoken = faceTracksOf(report, 0);
+  const TrackedFaces& tracks = spoken.tracked;
   std::vector<std::vector<bool>> speaking;
   {
     std::vector<std::size_t> seen(spoken.tracks.size(), 0);

@@ -12,7 +12,6 @@
 #include "report/report_encoding.h"
 #include "report/report_reader.h"
 #include "report/text_cues.h"
-#include "report/tracked_faces.h"
 #include "sheet/command_failure.h"
 #include "sheet/video_reference.h"
 #include "video/video_source.h"
@@ -64,9 +63,10 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
   // What the page draws by the rules the sheet and the export use, in the
   // report's time: each face's track, where each track speaks, and the text
   // as cues.
-  view["trackOf"] = trackFaces(report).trackOf;
+  const FaceTrackList faces = faceTracksOf(report, 0);
+  view["trackOf"] = faces.tracked.trackOf;
   nlohmann::json speaking = nlohmann::json::array();
-  for (const FaceTrackRecord& track : faceTracksOf(report, 0).tracks) {
+  for (const FaceTrackRecord& track : faces.tracks) {
     nlohmann::json spans = nlohmann::json::array();
     for (const SpeakingSpan& span : track.speaking) spans.push_back({span.start, span.end});
     speaking.push_back(spans);
