@@ -19,6 +19,7 @@ struct ModelPaths {
   std::string textKeys;
   std::string latinText;       // Tesseract's Latin-script model, for accents
   std::string vietnameseText;  // its Vietnamese-script model, for stacked accents
+  std::string voiceActivity;   // where a voice is heard, for who speaks (the exporter's)
 };
 
 // The engine's files in `libraryFolder` (the runtime library) and

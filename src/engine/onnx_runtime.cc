@@ -140,11 +140,16 @@ Expected<std::vector<OutputTensor>> Session::run(std::span<const InputTensor> in
   std::vector<const OrtValue*> inputPointers;
   for (const InputTensor& input : inputs) {
     OrtValue* value = nullptr;
+    const bool whole = input.wholeNumbers != nullptr;
     // The runtime only reads its inputs.
+    void* data = whole ? static_cast<void*>(const_cast<std::int64_t*>(input.wholeNumbers))
+                       : static_cast<void*>(const_cast<float*>(input.data));
+    const std::size_t bytes = static_cast<std::size_t>(elementCount(input.shape)) *
+                              (whole ? sizeof(std::int64_t) : sizeof(float));
     if (auto failure = check(api().CreateTensorWithDataAsOrtValue(
-            memory_.get(), const_cast<float*>(input.data),
-            static_cast<std::size_t>(elementCount(input.shape)) * sizeof(float), input.shape.data(),
-            input.shape.size(), ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &value))) {
+            memory_.get(), data, bytes, input.shape.data(), input.shape.size(),
+            whole ? ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64 : ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT,
+            &value))) {
       return *failure;
     }
     inputValues.emplace_back(value);

@@ -30,9 +30,12 @@ class Runtime {
 };
 
 // A float tensor the caller owns.
+// One input: floats at `data`, or, where `wholeNumbers` is set instead,
+// 64-bit integers there (a model's settings, such as a sample rate).
 struct InputTensor {
   const float* data = nullptr;
   std::vector<std::int64_t> shape;
+  const std::int64_t* wholeNumbers = nullptr;
 };
 
 // A float tensor the runtime owns, alive as long as this object.

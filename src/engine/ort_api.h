@@ -33,6 +33,7 @@ enum OrtLoggingLevel : int {
 
 enum ONNXTensorElementDataType : int {
   ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT = 1,
+  ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64 = 7,
 };
 
 enum GraphOptimizationLevel : int {

@@ -12,6 +12,7 @@ extern "C" {
 #include "driver/run_parameters.h"
 #include "export/face_formats.h"
 #include "export/frame_rate.h"
+#include "export/heard_voices.h"
 #include "export/shot_formats.h"
 #include "export/shot_list.h"
 #include "export/subtitle_formats.h"
@@ -25,10 +26,13 @@ namespace trimbay {
 
 namespace {
 
+// More than the quarter second a voice is looked for either side of a face.
+constexpr double kVoiceMargin = 0.5;
+
 constexpr char kUsage[] =
     "usage: trimbay-vision-export <report.json> "
     "shots.csv|shots.edl|shots.otio|text.srt|text.vtt|faces.json|faces.csv [<video>] "
-    "[--start s]";
+    "[--start s] [--voice]";
 
 std::string fileUrl(const std::string& video) {
   if (video.empty()) return std::string();
@@ -38,7 +42,8 @@ std::string fileUrl(const std::string& video) {
 }  // namespace
 
 std::optional<std::string> exported(const Report& report, const std::string& format,
-                                    const std::string& video, double start) {
+                                    const std::string& video, double start,
+                                    const VoiceTimeline* voice) {
   const FrameRate rate = frameRateOf(report.fps);
   const std::vector<Shot> shots = shotsOf(report, start, rate);
   const std::string name = std::filesystem::path(video).filename().string();
@@ -48,8 +53,8 @@ std::optional<std::string> exported(const Report& report, const std::string& for
     return shotsOtio(shots, rate, name.empty() ? "shots" : name, fileUrl(video));
   if (format == "text.srt") return cuesSrt(textCuesOf(report, start));
   if (format == "text.vtt") return cuesVtt(textCuesOf(report, start));
-  if (format == "faces.json") return facesJson(faceTracksOf(report, start));
-  if (format == "faces.csv") return facesCsv(faceTracksOf(report, start));
+  if (format == "faces.json") return facesJson(faceTracksOf(report, start, voice));
+  if (format == "faces.csv") return facesCsv(faceTracksOf(report, start, voice));
   return std::nullopt;
 }
 
@@ -59,9 +64,14 @@ int runExport(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<double> start = argument("--start", args);
   std::vector<std::string> positional;
+  bool voice = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--start") {
       ++i;
+      continue;
+    }
+    if (args[i] == "--voice") {
+      voice = true;
       continue;
     }
     positional.push_back(args[i]);
@@ -74,7 +84,28 @@ int runExport(int argc, char** argv) {
   const std::optional<Report> report = readReportFile(positional[0]);
   if (!report) return commandFailure("not a report: " + positional[0]);
   const std::string video = positional.size() == 3 ? positional[2] : std::string();
-  const std::optional<std::string> out = exported(*report, positional[1], video, start.value_or(0));
+  const std::string& format = positional[1];
+  std::optional<VoiceTimeline> heard;
+  if (voice) {
+    if (format != "faces.json" && format != "faces.csv") {
+      return commandFailure("--voice is for faces.json and faces.csv");
+    }
+    if (video.empty()) return commandFailure("--voice needs the video the report is of");
+    if (!report->frames.empty()) {
+      // The sampled frames' stretch, and the quarter second either side that
+      // a voice is looked for in.
+      const double from = start.value_or(0) + report->frames.front().t - kVoiceMargin;
+      const double to = start.value_or(0) + report->frames.back().t + kVoiceMargin;
+      HeardVoices voices = voicesHeard(video, std::max(0.0, from), to);
+      if (voices.installFault) return commandFailure(voices.why);
+      if (!voices.timeline) {
+        writeAll(2, oneLine(voices.why + ": who speaks is judged from the mouths alone") + "\n");
+      }
+      heard = std::move(voices.timeline);
+    }
+  }
+  const std::optional<std::string> out =
+      exported(*report, format, video, start.value_or(0), heard ? &*heard : nullptr);
   if (!out) {
     return commandFailure("no such format: " + positional[1] +
                           " (shots.csv, shots.edl, shots.otio, text.srt, text.vtt, faces.json, "

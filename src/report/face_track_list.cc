@@ -10,9 +10,14 @@ namespace trimbay {
 
 namespace {
 
-void findSpeech(FaceTrackRecord& track) {
+// How near a voice must be heard: the gaps between words are silent.
+constexpr double kVoiceWithin = 0.25;
+
+void findSpeech(FaceTrackRecord& track, const VoiceTimeline* voice) {
   std::vector<MouthSample> samples;
-  for (const TrackedFace& f : track.faces) samples.push_back({f.t, f.face.mouth});
+  for (const TrackedFace& f : track.faces) {
+    samples.push_back({f.t, f.face.mouth, !voice || voice->heardNear(f.t, kVoiceWithin)});
+  }
   for (const SpeechStretch& s : speechIn(samples)) {
     // A span lasts until the track's next sample, or to its last.
     const double end = s.last + 1 < samples.size() ? samples[s.last + 1].t : samples[s.last].t;
@@ -23,7 +28,7 @@ void findSpeech(FaceTrackRecord& track) {
 
 }  // namespace
 
-FaceTrackList faceTracksOf(const Report& report, double start) {
+FaceTrackList faceTracksOf(const Report& report, double start, const VoiceTimeline* voice) {
   const std::vector<double> bounds = shotBounds(report);
   FaceTrackList list;
   list.tracked = trackFaces(report);
@@ -42,7 +47,7 @@ FaceTrackList faceTracksOf(const Report& report, double start) {
   }
   std::map<int, std::map<int, double>> spoken;  // shot → track → seconds
   for (FaceTrackRecord& track : list.tracks) {
-    findSpeech(track);
+    findSpeech(track, voice);
     for (const SpeakingSpan& span : track.speaking)
       spoken[track.shot][track.id] += span.end - span.start;
   }

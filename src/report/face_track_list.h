@@ -7,6 +7,7 @@
 
 #include "report/records.h"
 #include "report/tracked_faces.h"
+#include "report/voice_timeline.h"
 
 namespace trimbay {
 
@@ -47,6 +48,9 @@ struct FaceTrackList {
 
 // The tracks of the report's faces, its times counted from `start` seconds
 // into the file, and each shot's speaker (shots as shotBounds numbers them).
-FaceTrackList faceTracksOf(const Report& report, double start);
+// Given where a voice is heard, a face speaks only within a quarter of a
+// second of a voice.
+FaceTrackList faceTracksOf(const Report& report, double start,
+                           const VoiceTimeline* voice = nullptr);
 
 }  // namespace trimbay

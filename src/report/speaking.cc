@@ -41,7 +41,7 @@ std::vector<SpeechStretch> speechIn(const std::vector<MouthSample>& samples,
   std::vector<bool> speaking(samples.size(), false);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const Movement m = movementAround(samples, i, rule.halfWindow);
-    speaking[i] = m.change >= rule.movement && m.range >= rule.range;
+    speaking[i] = m.change >= rule.movement && m.range >= rule.range && samples[i].voiced;
     // Twice the threshold's movement scores 1.
     strength[i] = std::clamp(m.change / (2 * rule.movement), 0.0, 1.0);
   }

@@ -11,6 +11,9 @@ namespace trimbay {
 struct MouthSample {
   double t = 0;
   double mouth = 0;
+  // Whether a voice is heard about then, where the caller knows: a mouth that
+  // moves without one (chewing) does not speak.
+  bool voiced = true;
 };
 
 struct SpeechRule {

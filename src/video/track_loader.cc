@@ -13,39 +13,6 @@ namespace trimbay {
 
 namespace {
 
-// The film among the file's video tracks. Cover art (an attached picture)
-// and a poster (a track of one picture) are no film. Of the rest, the one
-// track marked default is the film; when several are marked, or none, the
-// one with the most pixels among them (a preview or thumbnail track muxed
-// beside the film keeps its default mark with a plain stream copy), the first
-// of equals. A file whose only video is a poster is read as it is.
-int chooseVideoStream(const AVFormatContext& input) {
-  int firstVideo = -1, film = -1;
-  bool filmIsDefault = false;
-  std::int64_t filmPixels = -1;
-  for (unsigned i = 0; i < input.nb_streams; ++i) {
-    const AVStream& stream = *input.streams[i];
-    if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
-        (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
-      continue;
-    }
-    const int index = static_cast<int>(i);
-    if (firstVideo < 0) firstVideo = index;
-    if (stream.nb_frames == 1) continue;
-    const bool isDefault = (stream.disposition & AV_DISPOSITION_DEFAULT) != 0;
-    const std::int64_t pixels = static_cast<std::int64_t>(std::max(stream.codecpar->width, 0)) *
-                                std::max(stream.codecpar->height, 0);
-    const bool better = film < 0 || (isDefault && !filmIsDefault) ||
-                        (isDefault == filmIsDefault && pixels > filmPixels);
-    if (better) {
-      film = index;
-      filmIsDefault = isDefault;
-      filmPixels = pixels;
-    }
-  }
-  return film >= 0 ? film : firstVideo;
-}
-
 float nominalFrameRate(const AVStream& stream) {
   const std::optional<AVRational> rate = statedRate(stream);
   if (!rate) return 0;
@@ -87,6 +54,33 @@ void loadTrack(const std::function<IoPtr()>& openIo, LoadedTrack& track) {
 }
 
 }  // namespace
+
+int chooseVideoStream(const AVFormatContext& input) {
+  int firstVideo = -1, film = -1;
+  bool filmIsDefault = false;
+  std::int64_t filmPixels = -1;
+  for (unsigned i = 0; i < input.nb_streams; ++i) {
+    const AVStream& stream = *input.streams[i];
+    if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+        (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
+      continue;
+    }
+    const int index = static_cast<int>(i);
+    if (firstVideo < 0) firstVideo = index;
+    if (stream.nb_frames == 1) continue;
+    const bool isDefault = (stream.disposition & AV_DISPOSITION_DEFAULT) != 0;
+    const std::int64_t pixels = static_cast<std::int64_t>(std::max(stream.codecpar->width, 0)) *
+                                std::max(stream.codecpar->height, 0);
+    const bool better = film < 0 || (isDefault && !filmIsDefault) ||
+                        (isDefault == filmIsDefault && pixels > filmPixels);
+    if (better) {
+      film = index;
+      filmIsDefault = isDefault;
+      filmPixels = pixels;
+    }
+  }
+  return film >= 0 ? film : firstVideo;
+}
 
 std::optional<AVRational> statedRate(const AVStream& stream) {
   AVRational rate = stream.avg_frame_rate;

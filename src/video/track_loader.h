@@ -35,6 +35,13 @@ struct LoadedTrack {
 // that the loader signals exactly once, as its last action, on every path.
 LoadedTrack loadTrackInBackground(const std::function<IoPtr()>& openIo);
 
+// The index of the film among the file's video tracks: cover art (an
+// attached picture) and a poster (a track of one picture) are no film. Of the
+// rest, the one track marked default is the film; when several are marked, or
+// none, the one with the most pixels among them, the first of equals. A file
+// whose only video is a poster is read as it is; -1 when it has no video.
+int chooseVideoStream(const AVFormatContext& input);
+
 // The track's frame rate as the file states it: the average rate, else the
 // base rate; nothing when it states neither.
 std::optional<AVRational> statedRate(const AVStream& stream);

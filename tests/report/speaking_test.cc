@@ -1,6 +1,8 @@
 // Speaking told by the mouth's movement over time, not by one open frame.
 #include "report/speaking.h"
 
+#include "report/voice_timeline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +51,35 @@ TEST(Speaking, APauseWithinSpeechIsBridgedAndABurstIsDropped) {
     return t >= 2 && t < 2.34 && static_cast<int>(t * 6) % 2 ? 0.4 : 0.03;
   };
   EXPECT_TRUE(speechIn(series(6, burst)).empty());
+}
+
+TEST(Speaking, AMouthThatMovesWithoutAVoiceDoesNotSpeak) {
+  // The mouth moves from 1 to 6 s; a voice is heard from 1 to 3.5 s only
+  // (chewing after it).
+  const auto moving = [](double t) {
+    return t >= 1 && t < 6 && static_cast<int>(t * 6) % 2 == 0 ? 0.3 : 0.05;
+  };
+  std::vector<MouthSample> samples = series(7, moving);
+  ASSERT_EQ(1u, speechIn(samples).size());
+  for (MouthSample& s : samples) s.voiced = s.t >= 1 && s.t < 3.5;
+  const std::vector<SpeechStretch> found = speechIn(samples);
+  ASSERT_EQ(1u, found.size());
+  EXPECT_NEAR(1, samples[found[0].first].t, 0.35);
+  EXPECT_NEAR(3.5, samples[found[0].last].t, 0.35);
+}
+
+TEST(VoiceTimeline, AVoiceIsHeardNearATimeWhenAStepWithinReachHoldsOne) {
+  // Steps of 0.1 s from 10 s: a voice in the step [10.5, 10.6) only.
+  VoiceTimeline voice{10, 0.1, {0.1f, 0.1f, 0.2f, 0.1f, 0.4f, 0.9f, 0.3f, 0.1f}};
+  const struct {
+    double t, within;
+    bool heard;
+  } cases[] = {
+      {10.55, 0, true},    {10.3, 0.25, true}, {10.2, 0.25, false}, {10.84, 0.25, true},
+      {10.9, 0.25, false}, {9, 5, true},       {12, 0.25, false},   {10.45, 0.04, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.heard, voice.heardNear(c.t, c.within)) << c.t;
+  EXPECT_FALSE(VoiceTimeline{}.heardNear(0, 1));
 }
 
 }  // namespace
