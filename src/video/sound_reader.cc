@@ -1,5 +1,6 @@
 #include "video/sound_reader.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -61,9 +62,12 @@ Expected<SoundStretch> readSound(const std::string& path, double from, double to
   }
   const double zero = clockZero(*input);
   const double base = av_q2d(stream.time_base);
+  if (!(base > 0) || !std::isfinite(base) || !std::isfinite(zero)) return unreadable;
   // From a little before `from`: what comes before it is dropped below.
-  const std::int64_t target = static_cast<std::int64_t>((zero + std::max(0.0, from - 1)) / base);
-  if (from > 1) av_seek_frame(input.get(), index, target, AVSEEK_FLAG_BACKWARD);
+  const double target = (zero + std::max(0.0, from - 1)) / base;
+  if (from > 1 && std::abs(target) < 1e18) {
+    av_seek_frame(input.get(), index, static_cast<std::int64_t>(target), AVSEEK_FLAG_BACKWARD);
+  }
 
   ResamplerPtr resampler;
   int inRate = 0, inFormat = -1;
@@ -153,7 +157,7 @@ Expected<SoundStretch> readSound(const std::string& path, double from, double to
     }
     if (read < 0) break;
   }
-  if (!start) return Failure{path + " has no sound in the range"};
+  if (!start || handed == 0) return Failure{path + " has no sound in the range"};
   return SoundStretch{*start, rate};
 }
 

@@ -53,10 +53,13 @@ TEST(SoundReader, AFileWithoutSoundOrNotAFileSaysSo) {
   const Heard text = hear("text.mp4", 0, 2);
   ASSERT_FALSE(text.stretch);
   EXPECT_EQ("cannot read the sound of " + clip("text.mp4"), text.stretch.failure().message);
-  const Heard past = hear("speech.m4a", 20, 30);
-  ASSERT_FALSE(past.stretch);
-  EXPECT_EQ(clip("speech.m4a") + " has no sound in the range", past.stretch.failure().message);
-  EXPECT_TRUE(past.samples.empty());
+  // A range past the sound's end, or of no length.
+  for (const auto& [from, to] : {std::pair{20.0, 30.0}, {3.0, 3.0}}) {
+    const Heard none = hear("speech.m4a", from, to);
+    ASSERT_FALSE(none.stretch);
+    EXPECT_EQ(clip("speech.m4a") + " has no sound in the range", none.stretch.failure().message);
+    EXPECT_TRUE(none.samples.empty());
+  }
 }
 
 }  // namespace
