@@ -29,9 +29,9 @@ class Runtime {
   EnvPtr environment_;
 };
 
-// A float tensor the caller owns.
-// One input: floats at `data`, or, where `wholeNumbers` is set instead,
-// 64-bit integers there (a model's settings, such as a sample rate).
+// An input tensor the caller owns: floats at `data`, or, where `wholeNumbers`
+// is set instead, 64-bit integers there (a model's settings, such as a sample
+// rate).
 struct InputTensor {
   const float* data = nullptr;
   std::vector<std::int64_t> shape;

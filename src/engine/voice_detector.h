@@ -4,7 +4,6 @@
 // of sound are read in order, by one detector.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <span>
 #include <string>

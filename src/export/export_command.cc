@@ -26,8 +26,9 @@ namespace trimbay {
 
 namespace {
 
-// More than the quarter second a voice is looked for either side of a face.
-constexpr double kVoiceMargin = 0.5;
+// How far past the first and last sampled frame the sound is heard: the reach
+// of a voice, with as much again to spare.
+constexpr double kVoiceMargin = 2 * kVoiceWithin;
 
 constexpr char kUsage[] =
     "usage: trimbay-vision-export <report.json> "
@@ -92,8 +93,7 @@ int runExport(int argc, char** argv) {
     }
     if (video.empty()) return commandFailure("--voice needs the video the report is of");
     if (!report->frames.empty()) {
-      // The sampled frames' stretch, and the quarter second either side that
-      // a voice is looked for in.
+      // The sampled frames' stretch, and the reach of a voice either side.
       const double from = start.value_or(0) + report->frames.front().t - kVoiceMargin;
       const double to = start.value_or(0) + report->frames.back().t + kVoiceMargin;
       HeardVoices voices = voicesHeard(video, std::max(0.0, from), to);

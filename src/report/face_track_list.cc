@@ -10,9 +10,6 @@ namespace trimbay {
 
 namespace {
 
-// How near a voice must be heard: the gaps between words are silent.
-constexpr double kVoiceWithin = 0.25;
-
 void findSpeech(FaceTrackRecord& track, const VoiceTimeline* voice) {
   std::vector<MouthSample> samples;
   for (const TrackedFace& f : track.faces) {

@@ -6,26 +6,12 @@
 #include <tuple>
 
 #include "base/utf8.h"
+#include "report/edit_distance.h"
 #include "report/shot_bounds.h"
 
 namespace trimbay {
 
 namespace {
-
-std::size_t editDistance(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1] ? 1 : 0)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 double overlap(const TextLine& a, const TextLine& b) {
   const double w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);

@@ -6,6 +6,10 @@
 
 namespace trimbay {
 
+// How near a sampled face a voice must be heard for the face to speak: the
+// gaps between words are silent.
+inline constexpr double kVoiceWithin = 0.25;
+
 struct VoiceTimeline {
   double start = 0;  // seconds from the file's start, of the first step
   double step = 0;   // seconds each

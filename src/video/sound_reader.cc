@@ -15,6 +15,7 @@ extern "C" {
 #include "video/av_handles.h"
 #include "video/input_io.h"
 #include "video/track_loader.h"
+#include "video/track_timeline.h"
 
 namespace trimbay {
 
@@ -25,18 +26,12 @@ struct ResamplerDeleter {
 };
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerDeleter>;
 
-// The seconds where the reports' clock starts, on the file's own clock:
-// transport and program streams count from the video track's first picture,
-// other containers from 0.
+// The seconds where the reports' clock starts, on the file's own clock: the
+// zero of the video track's timeline (0 for a file without video).
 double clockZero(const AVFormatContext& input) {
-  if ((input.iformat->flags & AVFMT_TS_DISCONT) == 0) return 0;
   const int video = chooseVideoStream(input);
-  if (video >= 0 && input.streams[video]->start_time != AV_NOPTS_VALUE) {
-    return static_cast<double>(input.streams[video]->start_time) *
-           av_q2d(input.streams[video]->time_base);
-  }
-  return input.start_time != AV_NOPTS_VALUE ? static_cast<double>(input.start_time) / AV_TIME_BASE
-                                            : 0;
+  if (video < 0) return 0;
+  return TrackTimeline(input, *input.streams[video], TimeRange{}).zeroSeconds();
 }
 
 }  // namespace

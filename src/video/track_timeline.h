@@ -38,6 +38,8 @@ class TrackTimeline {
   std::optional<std::int64_t> rangeStartInTrack() const;
 
   AVRational timeBase() const { return stream_->time_base; }
+  // The timeline's zero on the file's own clock, in seconds.
+  double zeroSeconds() const { return static_cast<double>(start_) * av_q2d(timeBase()); }
   const TimeRange& range() const { return range_; }
 
  private:

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "report/edit_distance.h"
+
 namespace trimbay::test {
 
 namespace {
@@ -139,18 +141,7 @@ std::vector<LineText> firstFrameText(const std::string& report) {
 }
 
 std::size_t editDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
+  return trimbay::editDistance(a, b);
 }
 
 double topNumber(const std::string& report, const std::string& key) {
