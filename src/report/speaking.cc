@@ -12,22 +12,35 @@ struct Movement {
   double range = 0;   // largest opening less smallest
 };
 
-Movement movementAround(const std::vector<MouthSample>& samples, std::size_t i, double half) {
-  std::size_t from = i, to = i;
-  while (from > 0 && samples[i].t - samples[from - 1].t <= half + 1e-9) --from;
-  while (to + 1 < samples.size() && samples[to + 1].t - samples[i].t <= half + 1e-9) ++to;
+struct Window {
+  std::size_t from = 0, to = 0;  // samples [from, to]
+};
+
+Window windowAround(const std::vector<MouthSample>& samples, std::size_t i, double half) {
+  Window w{i, i};
+  while (w.from > 0 && samples[i].t - samples[w.from - 1].t <= half + 1e-9) --w.from;
+  while (w.to + 1 < samples.size() && samples[w.to + 1].t - samples[i].t <= half + 1e-9) ++w.to;
+  return w;
+}
+
+Movement movementAround(const std::vector<MouthSample>& samples, std::size_t i,
+                        const SpeechRule& rule) {
   Movement m;
-  if (to == from) return m;
-  double lowest = samples[from].mouth, highest = lowest;
+  const Window moving = windowAround(samples, i, rule.halfWindow);
+  if (moving.to == moving.from) return m;
   std::vector<double> changes;
-  for (std::size_t k = from + 1; k <= to; ++k) {
+  for (std::size_t k = moving.from + 1; k <= moving.to; ++k) {
     changes.push_back(std::abs(samples[k].mouth - samples[k - 1].mouth));
-    lowest = std::min(lowest, samples[k].mouth);
-    highest = std::max(highest, samples[k].mouth);
   }
   // The median, so that one open frame (two large changes) is not speech.
   std::nth_element(changes.begin(), changes.begin() + changes.size() / 2, changes.end());
   m.change = changes[changes.size() / 2];
+  const Window opening = windowAround(samples, i, rule.rangeHalfWindow);
+  double lowest = samples[opening.from].mouth, highest = lowest;
+  for (std::size_t k = opening.from + 1; k <= opening.to; ++k) {
+    lowest = std::min(lowest, samples[k].mouth);
+    highest = std::max(highest, samples[k].mouth);
+  }
   m.range = highest - lowest;
   return m;
 }
@@ -40,7 +53,7 @@ std::vector<SpeechStretch> speechIn(const std::vector<MouthSample>& samples,
   std::vector<double> strength(samples.size(), 0);
   std::vector<bool> speaking(samples.size(), false);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    const Movement m = movementAround(samples, i, rule.halfWindow);
+    const Movement m = movementAround(samples, i, rule);
     speaking[i] = m.change >= rule.movement && m.range >= rule.range && samples[i].voiced;
     // Twice the threshold's movement scores 1.
     strength[i] = std::clamp(m.change / (2 * rule.movement), 0.0, 1.0);
@@ -53,7 +66,7 @@ std::vector<SpeechStretch> speechIn(const std::vector<MouthSample>& samples,
       stretches.push_back({i, i, 0});
     }
   }
-  // The window reaches half a second past the speech: a stretch starts at
+  // The window reaches a second past the speech: a stretch starts at
   // the first sample whose mouth moved since the one before, and ends at the
   // last.
   const auto moved = [&](std::size_t k) {

@@ -16,20 +16,24 @@ struct MouthSample {
   bool voiced = true;
 };
 
+// Set on real talkers (bench/real_talkers): real talk moves `mouth` by a few
+// hundredths from one sample to the next, most of the time, and opens it
+// well over a couple of seconds; a held smile does neither, one open frame
+// moves it at two samples only, and the measure's own jitter on a closed
+// mouth stays within a narrower range.
 struct SpeechRule {
-  // The window a sample's movement is judged over: this many seconds either
-  // side.
-  double halfWindow = 0.5;
   // Speaking where the median change of `mouth` between consecutive samples
-  // in the window is at least `movement` (so most of them move: one open
-  // frame is not speech), and the window's opening ranges over at least
-  // `range`.
-  double movement = 0.06;
-  double range = 0.12;
-  // Speaking stretches less than this far apart are one span (a breath: the
-  // window makes a pause look half a second longer); a span shorter than
-  // `shortest` is dropped.
-  double bridge = 1.0;
+  // within `halfWindow` seconds either side is at least `movement` (so most
+  // of them move: one open frame is not speech), and the opening ranges over
+  // at least `range` within `rangeHalfWindow` either side (so a mouth held
+  // open, whose measure jitters, does not speak beside speech).
+  double halfWindow = 1.0;
+  double movement = 0.025;
+  double rangeHalfWindow = 0.5;
+  double range = 0.15;
+  // Speaking stretches less than this far apart are one span (a breath); a
+  // span shorter than `shortest` is dropped.
+  double bridge = 0.75;
   double shortest = 0.5;
 };
 

@@ -39,6 +39,25 @@ TEST(Speaking, AMouthThatOpensAndClosesSpeaksOneThatStaysOpenDoesNot) {
   EXPECT_TRUE(speechIn(series(7, [](double t) { return 0.1 + 0.02 * std::sin(t * 17); })).empty());
 }
 
+TEST(Speaking, AMouthThatOpensSmoothlyAndLittleAtEachStepSpeaksFromItsStart) {
+  // As real talkers move it: from 2 to 6 s the opening rises and falls
+  // between 0.05 and 0.29 once a second, by 0.06 to 0.12 a step, and by less
+  // at each turn.
+  const auto talking = [](double t) {
+    return t >= 2 && t < 6 ? 0.05 + 0.12 * (1 - std::cos(2 * M_PI * (t - 2))) : 0.05;
+  };
+  const std::vector<MouthSample> samples = series(8, talking);
+  const std::vector<SpeechStretch> found = speechIn(samples);
+  ASSERT_EQ(1u, found.size());
+  EXPECT_NEAR(2, samples[found[0].first].t, 0.35);
+  EXPECT_NEAR(6, samples[found[0].last].t, 0.35);
+  // A closed mouth's jitter, as the measure gives it on small faces: every
+  // sample differs, within 0.1.
+  EXPECT_TRUE(speechIn(series(8, [](double t) {
+                return 0.02 + 0.08 * ((static_cast<int>(t * 6) * 7919) % 13) / 13.0;
+              })).empty());
+}
+
 TEST(Speaking, APauseWithinSpeechIsBridgedAndABurstIsDropped) {
   // Talking 1–3 s and 3.4–5 s: one span.
   const auto pause = [](double t) {
