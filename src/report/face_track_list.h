@@ -49,7 +49,8 @@ struct FaceTrackList {
 // The tracks of the report's faces, its times counted from `start` seconds
 // into the file, and each shot's speaker (shots as shotBounds numbers them).
 // Given where a voice is heard, a face speaks only within a quarter of a
-// second of a voice.
+// second of a voice, and where faces of a shot speak at once, only those whose
+// mouths move at least 0.4 times as much as the most moving one's.
 FaceTrackList faceTracksOf(const Report& report, double start,
                            const VoiceTimeline* voice = nullptr);
 

@@ -47,6 +47,14 @@ Movement movementAround(const std::vector<MouthSample>& samples, std::size_t i,
 
 }  // namespace
 
+std::vector<double> mouthMovement(const std::vector<MouthSample>& samples, const SpeechRule& rule) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    out.push_back(movementAround(samples, i, rule).change);
+  }
+  return out;
+}
+
 std::vector<SpeechStretch> speechIn(const std::vector<MouthSample>& samples,
                                     const SpeechRule& rule) {
   std::vector<SpeechStretch> stretches;

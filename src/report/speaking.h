@@ -43,6 +43,12 @@ struct SpeechStretch {
   double score = 0;  // 0 to 1
 };
 
+// How much the mouth moves about each of `samples` (in time order, one
+// track's): the median change of `mouth` between consecutive samples within
+// the rule's window.
+std::vector<double> mouthMovement(const std::vector<MouthSample>& samples,
+                                  const SpeechRule& rule = {});
+
 // The stretches of `samples` (in time order, one track's) where the face
 // speaks.
 std::vector<SpeechStretch> speechIn(const std::vector<MouthSample>& samples,
