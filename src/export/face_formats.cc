@@ -5,6 +5,7 @@
 
 #include "report/json_writer.h"
 #include "report/round_thousandths.h"
+#include "report/speaker_crop.h"
 
 namespace trimbay {
 
@@ -24,6 +25,7 @@ void member(JsonWriter& json, const char* name, double value) {
 }  // namespace
 
 std::string facesJson(const FaceTrackList& list) {
+  const std::vector<CropSpan> crops = speakerCrops(list);
   JsonWriter json;
   json.beginObject();
   json.key("tracks");
@@ -81,6 +83,22 @@ std::string facesJson(const FaceTrackList& list) {
       json.null();
     }
     member(json, "speaking", roundThousandths(speaker.seconds));
+    json.key("crop");
+    json.beginArray();
+    for (const CropSpan& crop : crops) {
+      if (crop.shot != speaker.shot) continue;
+      json.beginObject();
+      member(json, "start", roundThousandths(crop.start));
+      member(json, "end", roundThousandths(crop.end));
+      json.key("track");
+      json.integer(crop.track);
+      member(json, "x", crop.x);
+      member(json, "y", crop.y);
+      member(json, "w", crop.w);
+      member(json, "h", crop.h);
+      json.endObject();
+    }
+    json.endArray();
     json.endObject();
   }
   json.endArray();
@@ -89,7 +107,16 @@ std::string facesJson(const FaceTrackList& list) {
 }
 
 std::string facesCsv(const FaceTrackList& list) {
-  std::string out = "track,shot,t,x,y,w,h,mouth,lip,conf,speaking\n";
+  const std::vector<CropSpan> crops = speakerCrops(list);
+  // The crop over a face: its track's span that holds the face's time.
+  const auto cropOf = [&](int track, double t) -> const CropSpan* {
+    for (const CropSpan& c : crops) {
+      if (c.track == track && c.start <= t && t < c.end) return &c;
+    }
+    return nullptr;
+  };
+  std::string out =
+      "track,shot,t,x,y,w,h,mouth,lip,conf,speaking,crop,crop_x,crop_y,crop_w,crop_h\n";
   for (const FaceTrackRecord& track : list.tracks) {
     for (const TrackedFace& f : track.faces) {
       out += std::to_string(track.id);
@@ -102,7 +129,17 @@ std::string facesCsv(const FaceTrackList& list) {
         out += ',';
         out += shortest(v);
       }
-      out += f.speaking ? ",1\n" : ",0\n";
+      out += f.speaking ? ",1" : ",0";
+      if (const CropSpan* crop = cropOf(track.id, f.t)) {
+        out += ",1";
+        for (double v : {crop->x, crop->y, crop->w, crop->h}) {
+          out += ',';
+          out += shortest(v);
+        }
+        out += '\n';
+      } else {
+        out += ",0,,,,\n";
+      }
     }
   }
   return out;

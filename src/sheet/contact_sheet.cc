@@ -11,6 +11,7 @@
 #include "report/face_track_list.h"
 #include "report/report_reader.h"
 #include "report/round_thousandths.h"
+#include "report/speaker_crop.h"
 #include "report/tracked_faces.h"
 #include "sheet/command_failure.h"
 #include "sheet/label_text.h"
@@ -74,11 +75,21 @@ std::string fixed(double value, int decimals) {
 }
 
 // One thumbnail with everything the report says about its frame; the faces'
-// tracks are `tracks`, and `speaking` says which faces speak there.
+// tracks are `tracks`, `speaking` says which faces speak there, and `crop` is
+// the crop on the speaker, if any.
 void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame,
-               const std::vector<int>& tracks, const std::vector<bool>& speaking) {
+               const std::vector<int>& tracks, const std::vector<bool>& speaking,
+               const CropSpan* crop) {
   const double w = cell.cols, h = cell.rows;
   std::vector<cv::Rect> labels;
+  if (crop) {
+    const cv::Rect box(
+        cv::Point(static_cast<int>(crop->x * w) - 4, static_cast<int>(crop->y * h) - 4),
+        cv::Point(static_cast<int>((crop->x + crop->w) * w) + 4,
+                  static_cast<int>((crop->y + crop->h) * h) + 4));
+    cv::rectangle(cell, box, kLabel, 1);
+    label(cell, "crop", box.br() + cv::Point(-34, 12), kLabel, 0.35);
+  }
   for (std::size_t j = 0; j < frame.faces.size(); ++j) {
     const Face& face = frame.faces[j];
     const cv::Scalar colour = trackColour(j < tracks.size() ? tracks[j] : 0);
@@ -233,6 +244,16 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
     }
   }
 
+  // The crop on the speaker over each frame, if any.
+  const std::vector<CropSpan> crops = speakerCrops(spoken);
+  const auto cropAt = [&](int i) -> const CropSpan* {
+    const double t = report.frames[static_cast<std::size_t>(i)].t;
+    for (const CropSpan& c : crops) {
+      if (c.start <= t + 0.0005 && t < c.end - 0.0005) return &c;
+    }
+    return nullptr;
+  };
+
   // A page's chart runs from its first frame (the range's start on the
   // first page) to the next page's first frame (the range's end on the last).
   const auto spanOf = [&](int page) {
@@ -273,18 +294,20 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
     while (next < count && report.frames[next].t < t - 0.0005) {
       // Not delivered: the background, with its marks.
       cv::Mat cell = cellOf(next);
-      drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next]);
+      drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next],
+                cropAt(next));
       ++next;
     }
     if (next >= count || std::fabs(report.frames[next].t - t) > 0.0005) continue;
     cv::Mat cell = cellOf(next);
     if (toBgr(decoded->picture, bgr)) cv::resize(bgr, cell, cell.size(), 0, 0, cv::INTER_AREA);
-    drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next]);
+    drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next],
+              cropAt(next));
     ++next;
   }
   for (int i = next; i < count; ++i) {
     cv::Mat cell = cellOf(i);
-    drawFrame(cell, report, report.frames[i], tracks.trackOf[i], speaking[i]);
+    drawFrame(cell, report, report.frames[i], tracks.trackOf[i], speaking[i], cropAt(i));
   }
   for (int page = 0; page < pageCount; ++page) {
     cv::Mat& sheet = pages[static_cast<std::size_t>(page)];

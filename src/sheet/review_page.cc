@@ -11,6 +11,7 @@
 #include "report/face_track_list.h"
 #include "report/report_encoding.h"
 #include "report/report_reader.h"
+#include "report/speaker_crop.h"
 #include "report/text_cues.h"
 #include "sheet/command_failure.h"
 #include "sheet/video_reference.h"
@@ -61,8 +62,8 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
       {"pixelAspect", settings.pixelAspect},
   };
   // What the page draws by the rules the sheet and the export use, in the
-  // report's time: each face's track, where each track speaks, and the text
-  // as cues.
+  // report's time: each face's track, where each track speaks, the crop on
+  // the speaker, and the text as cues.
   const FaceTrackList faces = faceTracksOf(report, 0);
   view["trackOf"] = faces.tracked.trackOf;
   nlohmann::json speaking = nlohmann::json::array();
@@ -72,6 +73,17 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
     speaking.push_back(spans);
   }
   view["speaking"] = speaking;
+  nlohmann::json crops = nlohmann::json::array();
+  for (const CropSpan& crop : speakerCrops(faces)) {
+    crops.push_back({{"start", crop.start},
+                     {"end", crop.end},
+                     {"track", crop.track - 1},
+                     {"x", crop.x},
+                     {"y", crop.y},
+                     {"w", crop.w},
+                     {"h", crop.h}});
+  }
+  view["crops"] = crops;
   nlohmann::json cues = nlohmann::json::array();
   for (const TextCue& cue : textCuesOf(report, 0)) {
     cues.push_back({{"start", cue.start},

@@ -66,6 +66,28 @@ TEST(ReviewPage, EmbedsTheReportSoNoTextCanEndTheScript) {
   }
 }
 
+TEST(ReviewPage, CarriesTheCropOnTheSpeaker) {
+  // A face that talks from 1 to 3 s of 4, beside one that keeps still.
+  Report report;
+  report.duration = 4;
+  for (int k = 0; k < 24; ++k) {
+    Frame frame;
+    frame.t = k / 6.0;
+    const bool talks = frame.t >= 1 && frame.t < 3;
+    frame.faces = {Face{0.1, 0.2, 0.2, 0.3, talks && k % 2 ? 0.35 : 0.05, 0, 0, 1, 0.9},
+                   Face{0.6, 0.2, 0.2, 0.3, 0.05, 0, 0, 1, 0.9}};
+    report.frames.push_back(frame);
+  }
+  const std::optional<std::string> html = reviewPage(report, {});
+  ASSERT_TRUE(html);
+  const nlohmann::json view = nlohmann::json::parse(test::embedded(*html, "view"));
+  ASSERT_EQ(1u, view["crops"].size());
+  EXPECT_EQ(0, view["crops"][0]["track"]);
+  EXPECT_EQ(0, view["crops"][0]["start"]);
+  EXPECT_DOUBLE_EQ(4, view["crops"][0]["end"]);
+  EXPECT_DOUBLE_EQ(0.1, view["crops"][0]["x"]);
+}
+
 TEST(ReviewPage, CommandFailuresEachGiveOneMessage) {
   const std::string report = test::sampleReport();
   const std::string out = (test::pageFolder() / "failed.html").string();
