@@ -5,14 +5,13 @@
 
 #include <cmath>
 
+#include "support/talking_faces.h"
+
 namespace trimbay {
 namespace {
 
-Face mouthAt(double x, double mouth) {
-  Face face;
-  face.x = x, face.y = 0.3, face.w = 0.2, face.h = 0.3, face.mouth = mouth;
-  return face;
-}
+using test::faceWithMouth;
+using test::talkingMouth;
 
 // 8 s at 6 samples a second of two faces side by side, whose openings are
 // `left(k)` and `right(k)` at sample k.
@@ -23,7 +22,7 @@ Report twoShot(L left, R right) {
   for (int k = 0; k < 48; ++k) {
     Frame frame;
     frame.t = k / 6.0;
-    frame.faces = {mouthAt(0.1, left(k)), mouthAt(0.6, right(k))};
+    frame.faces = {faceWithMouth(0.1, left(k)), faceWithMouth(0.6, right(k))};
     report.frames.push_back(frame);
   }
   return report;
@@ -38,8 +37,8 @@ double secondsSpoken(const FaceTrackRecord& track) {
 TEST(FaceTrackList, WithAVoiceTheMouthThatMovesWithItSpeaksAndOneThatMovesLittleBesideItDoesNot) {
   // Left talks (open and shut at each sample, by 0.3); right opens and
   // closes its mouth in steps of 0.1 (mouthing, chewing).
-  const Report report = twoShot([](int k) { return k % 2 ? 0.05 : 0.35; },
-                                [](int k) { return 0.05 + 0.1 * (k % 4 == 3 ? 1 : k % 4); });
+  const Report report =
+      twoShot(talkingMouth, [](int k) { return 0.05 + 0.1 * (k % 4 == 3 ? 1 : k % 4); });
   const VoiceTimeline voice{0, 0.032, std::vector<float>(300, 0.9f)};
   const FaceTrackList alone = faceTracksOf(report, 0);
   const FaceTrackList heard = faceTracksOf(report, 0, &voice);
@@ -52,8 +51,7 @@ TEST(FaceTrackList, WithAVoiceTheMouthThatMovesWithItSpeaksAndOneThatMovesLittle
   EXPECT_EQ(1, heard.speakers.at(0).track);
 
   // Two who move as much both speak: talk over each other and both are heard.
-  const Report both =
-      twoShot([](int k) { return k % 2 ? 0.05 : 0.35; }, [](int k) { return k % 2 ? 0.3 : 0.06; });
+  const Report both = twoShot(talkingMouth, [](int k) { return k % 2 ? 0.3 : 0.06; });
   const FaceTrackList crosstalk = faceTracksOf(both, 0, &voice);
   EXPECT_GT(secondsSpoken(crosstalk.tracks[0]), 6);
   EXPECT_GT(secondsSpoken(crosstalk.tracks[1]), 6);

@@ -5,17 +5,13 @@
 
 #include <functional>
 
+#include "support/talking_faces.h"
+
 namespace trimbay {
 namespace {
 
-Face faceAt(double x, double mouth) {
-  Face face;
-  face.x = x, face.y = 0.3, face.w = 0.2, face.h = 0.3, face.mouth = mouth;
-  return face;
-}
-
-// Talking: open and shut at each sample.
-double talk(int k) { return k % 2 ? 0.05 : 0.35; }
+using test::faceWithMouth;
+using test::talkingMouth;
 
 // `seconds` at 6 samples a second of a face on the left and one on the
 // right, each speaking where its `talks(t)` says (absent where `present`
@@ -31,8 +27,9 @@ Report twoShot(
     const double t = k / 6.0;
     Frame frame;
     frame.t = t;
-    frame.faces.push_back(faceAt(0.1, leftTalks(t) ? talk(k) : 0.05));
-    if (rightPresent(t)) frame.faces.push_back(faceAt(0.6, rightTalks(t) ? talk(k) : 0.05));
+    frame.faces.push_back(faceWithMouth(0.1, leftTalks(t) ? talkingMouth(k) : 0.05));
+    if (rightPresent(t))
+      frame.faces.push_back(faceWithMouth(0.6, rightTalks(t) ? talkingMouth(k) : 0.05));
     report.frames.push_back(frame);
   }
   return report;
