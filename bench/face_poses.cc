@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
   const ModelPaths paths = installedModelPaths();
   Expected<std::shared_ptr<onnx::Runtime>> runtime = onnx::Runtime::load(paths.runtimeLibrary);
   if (!runtime) return std::fprintf(stderr, "%s\n", runtime.failure().message.c_str()), 1;
-  Expected<FaceDetector> detector =
-      FaceDetector::load(*runtime, paths.faceDetector, paths.closeUpFaceDetector);
+  Expected<FaceDetector> detector = FaceDetector::load(
+      *runtime, paths.faceDetector, paths.closeUpFaceDetector, paths.poseFaceDetector);
   Expected<FaceMesh> mesh = FaceMesh::load(*runtime, paths.faceMesh);
   Expected<FaceMesh> lipMesh =
       FaceMesh::load(*runtime, paths.lipFaceMesh, FaceMesh::Model::refinedLips);

@@ -24,8 +24,9 @@ int main() {
   const ModelPaths paths = installedModelPaths();
   Expected<std::shared_ptr<onnx::Runtime>> runtime = onnx::Runtime::load(paths.runtimeLibrary);
   if (!lap("ONNX Runtime", runtime.ok())) return 1;
-  lap("face detectors",
-      FaceDetector::load(*runtime, paths.faceDetector, paths.closeUpFaceDetector).ok());
+  lap("face detectors", FaceDetector::load(*runtime, paths.faceDetector, paths.closeUpFaceDetector,
+                                           paths.poseFaceDetector)
+                            .ok());
   lap("face mesh", FaceMesh::load(*runtime, paths.faceMesh).ok());
   lap("attention face mesh",
       FaceMesh::load(*runtime, paths.lipFaceMesh, FaceMesh::Model::refinedLips).ok());

@@ -10,8 +10,8 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   cv::setNumThreads(1);
   Expected<std::shared_ptr<onnx::Runtime>> runtime = onnx::Runtime::load(paths.runtimeLibrary);
   if (!runtime) return runtime.failure();
-  Expected<FaceDetector> faces =
-      FaceDetector::load(*runtime, paths.faceDetector, paths.closeUpFaceDetector);
+  Expected<FaceDetector> faces = FaceDetector::load(
+      *runtime, paths.faceDetector, paths.closeUpFaceDetector, paths.poseFaceDetector);
   if (!faces) return faces.failure();
   Expected<FaceMesh> mesh = FaceMesh::load(*runtime, paths.faceMesh);
   if (!mesh) return mesh.failure();

@@ -8,6 +8,7 @@
 
 #include "engine/model_input.h"
 #include "engine/opencv_errors.h"
+#include "engine/ultraface_decoding.h"
 
 namespace trimbay {
 
@@ -36,14 +37,18 @@ std::optional<BlazeFaceHead> findHead(const std::vector<onnx::OutputTensor>& out
 
 Expected<FaceDetector> FaceDetector::load(std::shared_ptr<onnx::Runtime> runtime,
                                           const std::string& backModelPath,
-                                          const std::string& frontModelPath) {
+                                          const std::string& frontModelPath,
+                                          const std::string& poseModelPath) {
   Expected<onnx::Session> back =
       onnx::Session::open(runtime, backModelPath, 1, 4, "face detection");
   if (!back) return back.failure();
   Expected<onnx::Session> front =
-      onnx::Session::open(std::move(runtime), frontModelPath, 1, 4, "close-up face detection");
+      onnx::Session::open(runtime, frontModelPath, 1, 4, "close-up face detection");
   if (!front) return front.failure();
-  FaceDetector detector(std::move(*back), std::move(*front));
+  Expected<onnx::Session> pose =
+      onnx::Session::open(std::move(runtime), poseModelPath, 1, 2, "face detection in every pose");
+  if (!pose) return pose.failure();
+  FaceDetector detector(std::move(*back), std::move(*front), std::move(*pose));
   // A model with the right number of outputs may still give outputs of
   // another shape: each is run once on a black square, as it will be run.
   const cv::Mat black(kBackInputSide, kBackInputSide, CV_8UC3, cv::Scalar::all(0));
@@ -54,6 +59,9 @@ Expected<FaceDetector> FaceDetector::load(std::shared_ptr<onnx::Runtime> runtime
   if (!detector.detectInSquare(detector.front_, kFrontInputSide, black, square, kMinScore)) {
     return Failure{"cannot load model " + frontModelPath +
                    ": not the close-up face detection model"};
+  }
+  if (!detector.detectAnyPose(cv::Mat(180, 320, CV_8UC3, cv::Scalar::all(0)), kPoseScore)) {
+    return Failure{"cannot load model " + poseModelPath + ": not the model of faces in every pose"};
   }
   return detector;
 }
@@ -130,6 +138,38 @@ Expected<std::vector<ScoredBox>> FaceDetector::detect(const cv::Mat& rgb, float 
   return mergeOverlapping(std::move(*boxes), kMergeOverlap);
 }
 
+Expected<std::vector<ScoredBox>> FaceDetector::detectAnyPose(const cv::Mat& rgb, float minScore) {
+  return catchingOpenCv([&]() -> Expected<std::vector<ScoredBox>> {
+    constexpr int kLargestStride = 64;
+    const double scale = static_cast<double>(std::max(rgb.cols, rgb.rows)) / kPoseInputSide;
+    const int width = std::max(1, static_cast<int>(std::lround(rgb.cols / scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(rgb.rows / scale)));
+    const int paddedWidth = (width + kLargestStride - 1) / kLargestStride * kLargestStride;
+    const int paddedHeight = (height + kLargestStride - 1) / kLargestStride * kLargestStride;
+    // The picture in the top left, black around it.
+    poseInput_.create(paddedHeight, paddedWidth, CV_8UC3);
+    poseInput_.setTo(cv::Scalar::all(0));
+    cv::resize(rgb, poseInput_(cv::Rect(0, 0, width, height)), cv::Size(width, height), 0, 0,
+               cv::INTER_LINEAR);
+    static const InputWriter writer(kPoseFaceDetectorInput);
+    poseTensor_.resize(static_cast<std::size_t>(3 * paddedWidth * paddedHeight));
+    writer.write(poseInput_, poseTensor_.data(), paddedWidth, paddedHeight);
+    const onnx::InputTensor tensor{poseTensor_.data(), {1, 3, paddedHeight, paddedWidth}};
+    Expected<std::vector<onnx::OutputTensor>> outputs = pose_.run({&tensor, 1});
+    if (!outputs) return outputs.failure();
+    const std::vector<UltraFacePrior> priors = ultraFacePriors(paddedWidth, paddedHeight);
+    const auto anchors = static_cast<std::int64_t>(priors.size());
+    const auto& scores = (*outputs)[0];
+    const auto& offsets = (*outputs)[1];
+    if (scores.shape() != std::vector<std::int64_t>{1, anchors, 2} ||
+        offsets.shape() != std::vector<std::int64_t>{1, anchors, 4}) {
+      return Failure{"unexpected outputs of the face detector for every pose"};
+    }
+    return decodeUltraFace(priors, scores.values(), offsets.values(), paddedWidth, paddedHeight,
+                           scale, minScore);
+  });
+}
+
 Expected<FaceDetector::Candidates> FaceDetector::candidates(const cv::Mat& rgb) {
   Expected<std::vector<ScoredBox>> boxes = detectAll(rgb, kLooseScore);
   if (!boxes) return boxes.failure();
@@ -139,8 +179,19 @@ Expected<FaceDetector::Candidates> FaceDetector::candidates(const cv::Mat& rgb) 
   }
   Candidates found;
   found.faces = mergeOverlapping(std::move(sure), kMergeOverlap);
-  for (const ScoredBox& box : mergeOverlapping(std::move(*boxes), kMergeOverlap)) {
+  const std::vector<ScoredBox> merged = mergeOverlapping(std::move(*boxes), kMergeOverlap);
+  for (const ScoredBox& box : merged) {
     if (box.score >= kDoubtfulScore) found.doubtful.push_back(box);
+  }
+  // Then UltraFace's faces where no BlazeFace box lies, for the face mesh to
+  // confirm: upright, with no eyes to turn them by.
+  Expected<std::vector<ScoredBox>> posed = detectAnyPose(rgb, kPoseScore);
+  if (!posed) return posed.failure();
+  for (const ScoredBox& box : mergeOverlapping(std::move(*posed), kMergeOverlap)) {
+    const bool seen = std::any_of(merged.begin(), merged.end(), [&](const ScoredBox& other) {
+      return intersectionOverUnion(box, other) >= kMergeOverlap;
+    });
+    if (!seen) found.doubtful.push_back(box);
   }
   return found;
 }

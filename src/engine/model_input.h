@@ -22,6 +22,11 @@ struct ModelInput {
 // BlazeFace: NHWC, RGB, in [−1, 1].
 inline constexpr ModelInput kFaceDetectorInput{
     ModelInput::Layout::channelsLast, false, {0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}};
+// UltraFace: NCHW, RGB, (sample − 127) / 128.
+inline constexpr ModelInput kPoseFaceDetectorInput{ModelInput::Layout::channelsFirst,
+                                                   false,
+                                                   {127.0 / 255, 127.0 / 255, 127.0 / 255},
+                                                   {128.0 / 255, 128.0 / 255, 128.0 / 255}};
 // The face meshes: NHWC, RGB, in [0, 1].
 inline constexpr ModelInput kFaceMeshInput{
     ModelInput::Layout::channelsLast, false, {0, 0, 0}, {1, 1, 1}};

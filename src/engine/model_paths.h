@@ -12,6 +12,7 @@ struct ModelPaths {
   std::string runtimeLibrary;
   std::string faceDetector;         // BlazeFace, back camera: faces near and far
   std::string closeUpFaceDetector;  // BlazeFace, front camera: close-ups
+  std::string poseFaceDetector;     // UltraFace: faces in every pose, for the others' misses
   std::string faceMesh;             // the 468-point face mesh
   std::string lipFaceMesh;          // the attention face mesh, with refined lips
   std::string textDetector;

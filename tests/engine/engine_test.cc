@@ -139,9 +139,13 @@ TEST(Engine, AModelWithOutputsOfAnotherShapeOrTypeFailsTheLoad) {
     const char* kind;
   };
   const Case cases[] = {
-      {&ModelPaths::faceDetector, 4, "scalars"},   {&ModelPaths::closeUpFaceDetector, 4, "scalars"},
-      {&ModelPaths::faceMesh, 2, "scalars"},       {&ModelPaths::lipFaceMesh, 3, "scalars"},
-      {&ModelPaths::textDetector, 1, "scalars"},   {&ModelPaths::textDetector, 1, "whole-numbers"},
+      {&ModelPaths::faceDetector, 4, "scalars"},
+      {&ModelPaths::closeUpFaceDetector, 4, "scalars"},
+      {&ModelPaths::poseFaceDetector, 2, "scalars"},
+      {&ModelPaths::faceMesh, 2, "scalars"},
+      {&ModelPaths::lipFaceMesh, 3, "scalars"},
+      {&ModelPaths::textDetector, 1, "scalars"},
+      {&ModelPaths::textDetector, 1, "whole-numbers"},
       {&ModelPaths::textRecognizer, 1, "scalars"},
   };
   int n = 0;
