@@ -184,14 +184,14 @@ Expected<FaceDetector::Candidates> FaceDetector::candidates(const cv::Mat& rgb) 
     if (box.score >= kDoubtfulScore) found.doubtful.push_back(box);
   }
   // Then UltraFace's faces where no BlazeFace box lies, for the face mesh to
-  // confirm: upright, with no eyes to turn them by.
+  // confirm.
   Expected<std::vector<ScoredBox>> posed = detectAnyPose(rgb, kPoseScore);
   if (!posed) return posed.failure();
   for (const ScoredBox& box : mergeOverlapping(std::move(*posed), kMergeOverlap)) {
     const bool seen = std::any_of(merged.begin(), merged.end(), [&](const ScoredBox& other) {
       return intersectionOverUnion(box, other) >= kMergeOverlap;
     });
-    if (!seen) found.doubtful.push_back(box);
+    if (!seen) found.posed.push_back(box);
   }
   return found;
 }

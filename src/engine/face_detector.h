@@ -31,7 +31,7 @@ class FaceDetector {
   // Doubtful faces whose best box scores below this are dropped.
   static constexpr float kDoubtfulScore = 0.6f;
   // UltraFace's boxes of at least this face probability that no BlazeFace
-  // box overlaps join the doubtful faces.
+  // box overlaps are candidates too.
   static constexpr float kPoseScore = 0.7f;
   // UltraFace's input: the picture's longer side scaled to this, each side
   // padded up to a multiple of its largest stride.
@@ -42,6 +42,7 @@ class FaceDetector {
   struct Candidates {
     std::vector<ScoredBox> faces;
     std::vector<ScoredBox> doubtful;
+    std::vector<ScoredBox> posed;  // UltraFace's, where no BlazeFace box lies
   };
 
   static Expected<FaceDetector> load(std::shared_ptr<onnx::Runtime> runtime,

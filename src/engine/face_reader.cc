@@ -166,6 +166,27 @@ Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
     if (!measured) return measured.failure();
     if (*measured && !onAFace(box, (*measured)->bounds)) keep(box, **measured);
   }
+  // Last, the faces only the detector for every pose finds: upright, with no
+  // eyes to turn them by, and the mesh as sure as for BlazeFace's least boxes.
+  // Its boxes are looser: one whose centre, or whose mesh's centre, lies on
+  // a face kept is a second box on that face.
+  auto centredOnAFace = [&](const ScoredBox& box) {
+    const double x = box.left + box.width / 2, y = box.top + box.height / 2;
+    auto holds = [&](const ScoredBox& b) {
+      return x >= b.left && x <= b.left + b.width && y >= b.top && y <= b.top + b.height;
+    };
+    return std::any_of(faces.begin(), faces.end(),
+                       [&](const LocatedFace& face) { return holds(face.box); }) ||
+           std::any_of(meshBounds.begin(), meshBounds.end(), holds);
+  };
+  for (const ScoredBox& box : boxes->posed) {
+    if (onAFace(box, box) || centredOnAFace(box)) continue;
+    Expected<std::optional<Measured>> measured = measure(rgb, faceCrop(box), kPosedPresence);
+    if (!measured) return measured.failure();
+    if (*measured && !onAFace(box, (*measured)->bounds) && !centredOnAFace((*measured)->bounds)) {
+      keep(box, **measured);
+    }
+  }
   return faces;
 }
 

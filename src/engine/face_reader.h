@@ -40,6 +40,8 @@ class FaceReader {
   // unsure; over a cat or a pattern it rarely goes this high.
   static constexpr float kMinDoubtfulPresence = 0.9f;
   static constexpr float kMinLowScorePresence = 0.97f;
+  // The presence a face that only the detector for every pose finds must reach.
+  static constexpr float kPosedPresence = 0.97f;
   // Two faces whose meshes overlap this much are one face seen twice.
   static constexpr double kSameFaceOverlap = 0.5;
 

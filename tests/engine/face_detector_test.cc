@@ -36,8 +36,8 @@ TEST(FaceDetector, TheDetectorForEveryPoseFindsAFaceOnceAndAddsOneTheOthersMiss)
       *runtime, paths.faceDetector, paths.closeUpFaceDetector, paths.poseFaceDetector);
   ASSERT_TRUE(detector) << detector.failure().message;
 
-  // A portrait: both find the face, and it is one candidate, not a doubtful
-  // second one.
+  // A portrait: both find the face, and it is one candidate, not a second
+  // one of the detector for every pose.
   const cv::Mat portrait = rgbOf(test::letterboxed(cv::imread(kPortrait), 640, 360));
   Expected<std::vector<ScoredBox>> frontal = detector->detect(portrait);
   Expected<std::vector<ScoredBox>> posed =
@@ -50,14 +50,10 @@ TEST(FaceDetector, TheDetectorForEveryPoseFindsAFaceOnceAndAddsOneTheOthersMiss)
   EXPECT_TRUE(alike);
   Expected<FaceDetector::Candidates> candidates = detector->candidates(portrait);
   ASSERT_TRUE(candidates);
-  EXPECT_EQ(1, std::count_if(candidates->doubtful.begin(), candidates->doubtful.end(),
-                             [&](const ScoredBox& box) {
-                               return intersectionOverUnion(box, frontal->front()) >=
-                                      FaceDetector::kMergeOverlap;
-                             }));
+  EXPECT_TRUE(candidates->posed.empty());
 
-  // A face too small for the frontal detectors: a doubtful face of the
-  // detector for every pose, for the face mesh to confirm.
+  // A face too small for the frontal detectors: a candidate of the detector
+  // for every pose, for the face mesh to confirm.
   const cv::Mat page = cv::imread(kSmallFace);
   cv::Mat covering;
   const double scale = std::max(640.0 / page.cols, 360.0 / page.rows);
@@ -69,7 +65,7 @@ TEST(FaceDetector, TheDetectorForEveryPoseFindsAFaceOnceAndAddsOneTheOthersMiss)
   EXPECT_TRUE(missed->empty());
   Expected<FaceDetector::Candidates> added = detector->candidates(small);
   ASSERT_TRUE(added);
-  EXPECT_TRUE(std::any_of(added->doubtful.begin(), added->doubtful.end(), [](const ScoredBox& b) {
+  EXPECT_TRUE(std::any_of(added->posed.begin(), added->posed.end(), [](const ScoredBox& b) {
     return b.score >= 0.9f && b.left > 470 && b.left < 500 && b.width > 15 && b.width < 35;
   }));
 }
