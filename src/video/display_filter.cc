@@ -7,10 +7,16 @@ extern "C" {
 }
 
 #include "video/av_handles.h"
+#include "video/hlg_exposure.h"
 
 namespace trimbay {
 
 namespace {
+
+// The exposure filter's name in the chain, to set it picture by picture.
+constexpr char kExposureFilter[] = "exposure@light";
+// One luma sample in this many along and down a picture is looked at.
+constexpr int kExposureStep = 8;
 
 const char* transferName(AVColorTransferCharacteristic transfer) {
   return transfer == AVCOL_TRC_SMPTE2084 ? "smpte2084" : "arib-std-b67";
@@ -42,14 +48,18 @@ std::optional<std::string> displayFilters(const AVFrame& picture, bool interlace
     if (!chain.empty()) chain += ",";
     // Scaled to the decode size first, so that the rest works on few pixels;
     // to linear light with the reference white of BT.2408 (203 cd/m²) at 1;
-    // BT.709 primaries; Möbius's curve, linear up to 0.9 of white, so that
-    // what an SDR grade shows is kept and only highlights are pressed down;
-    // then BT.709 video range.
+    // BT.709 primaries; for HLG, each picture's own exposure (hlg_exposure.h:
+    // set picture by picture, nothing for a master graded to BT.2408);
+    // Möbius's curve, linear up to 0.9 of white, so that what an SDR grade
+    // shows is kept and only highlights are pressed down; then BT.709 video
+    // range.
     chain += "zscale=w=" + std::to_string(width) + ":h=" + std::to_string(height) +
              ":tin=" + transferName(transfer) + ":pin=bt2020:min=bt2020nc:rin=" +
              (picture.color_range == AVCOL_RANGE_JPEG ? "pc" : "tv") +
-             ":t=linear:npl=203,format=gbrpf32le,zscale=p=bt709,"
-             "tonemap=tonemap=mobius:param=0.9:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p";
+             ":t=linear:npl=203,format=gbrpf32le,zscale=p=bt709,";
+    if (transfer == AVCOL_TRC_ARIB_STD_B67)
+      chain += std::string(kExposureFilter) + "=exposure=0:black=0,";
+    chain += "tonemap=tonemap=mobius:param=0.9:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p";
   }
   if (chain.empty()) return std::nullopt;
   return chain;
@@ -99,10 +109,23 @@ Expected<DisplayFilter> DisplayFilter::make(const AVFrame& first, AVRational tim
   rc = avfilter_graph_config(filter.graph_.get(), nullptr);
   if (rc < 0) return Failure{av::errorText(rc)};
   filter.timeBase_ = timeBase;
+  filter.adjustsExposure_ = filters.find(kExposureFilter) != std::string::npos;
   return filter;
 }
 
 Expected<void> DisplayFilter::send(AVFrame* picture) {
+  if (picture != nullptr && adjustsExposure_) {
+    // The picture's exposure, for the picture itself: at its time.
+    const double stops = hlgExposureStops(lumaSignal(*picture, kExposureStep, signal_));
+    const std::string value = std::to_string(stops);
+    const double at = picture->pts == AV_NOPTS_VALUE ? 0 : picture->pts * av_q2d(timeBase_);
+    const int queued = picture->pts == AV_NOPTS_VALUE
+                           ? avfilter_graph_send_command(graph_.get(), kExposureFilter, "exposure",
+                                                         value.c_str(), nullptr, 0, 0)
+                           : avfilter_graph_queue_command(graph_.get(), kExposureFilter, "exposure",
+                                                          value.c_str(), 0, at);
+    if (queued < 0) return Failure{av::errorText(queued)};
+  }
   const int rc = av_buffersrc_add_frame_flags(source_, picture, AV_BUFFERSRC_FLAG_KEEP_REF);
   if (rc < 0) return Failure{av::errorText(rc)};
   return {};

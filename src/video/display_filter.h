@@ -1,7 +1,8 @@
 // What a viewer sees of a decoded picture: pictures with an alpha plane
 // as over black, interlaced pictures deinterlaced,
 // one picture per frame at the frame's own time (bwdif), and HDR pictures
-// (PQ or HLG) tone-mapped to SDR BT.709 (zscale and tonemap), before anything
+// (PQ or HLG) tone-mapped to SDR BT.709 (zscale and tonemap; an HLG picture
+// graded brighter than BT.2408 darkened first), before anything
 // is measured on them. Built on libavfilter for the pictures that need it,
 // and built again when they come to need other filters; progressive SDR
 // pictures without alpha never go through it.
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -71,6 +73,8 @@ class DisplayFilter {
   AVFilterContext* source_ = nullptr;  // owned by the graph
   AVFilterContext* sink_ = nullptr;    // likewise
   AVRational timeBase_{1, 1};          // of the pictures sent
+  bool adjustsExposure_ = false;       // each HLG picture's exposure is set
+  std::vector<float> signal_;          // the luma looked at for it
 };
 
 }  // namespace trimbay

@@ -84,5 +84,24 @@ TEST(PictureKinds, HlgGroupShotKeepsEveryFace) {
   EXPECT_EQ(3 * times.size(), test::faceCount(run.out));
 }
 
+// An HLG master graded with white at the top of the signal, not at BT.2408's
+// 75%: each picture is darkened before the tone map, so its faces keep the
+// SDR copy's mouths rather than being pressed into the highlights.
+TEST(PictureKinds, HlgGradedBrightKeepsTheSdrCopysMouths) {
+  test::ToolRun run = runTool({"faces", clip("group-hlg-top.mp4")});
+  test::ToolRun reference = runTool({"faces", clip("group-sdr.mp4")});
+  ASSERT_EQ(0, run.status) << run.err;
+  ASSERT_EQ(0, reference.status) << reference.err;
+  ASSERT_EQ(test::sampledTimes(reference.out), test::sampledTimes(run.out));
+  EXPECT_EQ(test::faceCount(reference.out), test::faceCount(run.out));
+  const std::vector<test::FaceText> a = test::firstFrameFaces(reference.out);
+  const std::vector<test::FaceText> b = test::firstFrameFaces(run.out);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_NEAR(a[i].x, b[i].x, 0.01);
+    EXPECT_NEAR(a[i].mouth, b[i].mouth, 0.05);
+  }
+}
+
 }  // namespace
 }  // namespace trimbay
