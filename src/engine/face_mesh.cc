@@ -46,9 +46,10 @@ void FaceMesh::drawCrop(const cv::Mat& rgb, const FaceCrop& crop, cv::Mat& drawn
                  cv::BORDER_CONSTANT, cv::Scalar::all(0));
 }
 
-Expected<FaceMesh::Result> FaceMesh::run(const cv::Mat& rgb, const FaceCrop& crop) {
+Expected<FaceMesh::Result> FaceMesh::run(const cv::Mat& rgb, const FaceCrop& crop, double soften) {
   Expected<void> drawn = catchingOpenCv([&]() -> Expected<void> {
     drawCrop(rgb, crop, crop_);
+    if (soften > 0) cv::GaussianBlur(crop_, crop_, cv::Size(0, 0), soften);
     return {};
   });
   if (!drawn) return drawn.failure();

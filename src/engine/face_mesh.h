@@ -78,7 +78,7 @@ class FaceMesh {
   FaceMesh& operator=(const FaceMesh&) = delete;
 
   // The mesh of the face in `crop` of the RGB picture `rgb`.
-  Expected<Result> run(const cv::Mat& rgb, const FaceCrop& crop);
+  Expected<Result> run(const cv::Mat& rgb, const FaceCrop& crop, double soften = 0);
   // The mesh of a crop already drawn: 192 × 192 RGB, 8 bits.
   Expected<Result> runOnCrop(const cv::Mat& crop);
 

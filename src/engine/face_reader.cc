@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <opencv2/imgproc.hpp>
+
 #include "engine/lip_opening.h"
 #include "engine/pixel_boxes.h"
 
@@ -98,6 +100,24 @@ bool keptBefore(std::vector<ScoredBox>& kept, const ScoredBox& bounds) {
   return seen;
 }
 
+// How grainy the middle of `crop` is: the deviation, in levels, of its
+// luma from the luma softened by a Gaussian of 1.5 pixels. About 1.5 on a
+// clean or blurred face, 7 to 9 with grain of 6 levels, 12 to 15 with 12.
+double grainAround(const cv::Mat& rgb, const FaceCrop& crop) {
+  const int side = static_cast<int>(crop.side * 2 / 3);
+  const cv::Rect middle = cv::Rect(static_cast<int>(crop.centre.x) - side / 2,
+                                   static_cast<int>(crop.centre.y) - side / 2, side, side) &
+                          cv::Rect(0, 0, rgb.cols, rgb.rows);
+  if (middle.width < 3 || middle.height < 3) return 0;
+  cv::Mat grey, soft;
+  cv::cvtColor(rgb(middle), grey, cv::COLOR_RGB2GRAY);
+  grey.convertTo(grey, CV_32F);
+  cv::GaussianBlur(grey, soft, cv::Size(0, 0), 1.5);
+  cv::Scalar mean, deviation;
+  cv::meanStdDev(grey - soft, mean, deviation);
+  return deviation[0];
+}
+
 }  // namespace
 
 Expected<std::optional<FaceReader::Measured>> FaceReader::measure(const cv::Mat& rgb,
@@ -110,6 +130,12 @@ Expected<std::optional<FaceReader::Measured>> FaceReader::measure(const cv::Mat&
   // is too blurred for the presence score, so only the first one's counts.
   Expected<FaceMesh::Result> first = mesh_.run(rgb, crop);
   if (!first) return first.failure();
+  if (!(first->presence >= minPresence) && crop.side < kSoftenedBelow &&
+      grainAround(rgb, crop) >= kGrain) {
+    // A small face in grain: the mesh is surer of it softened.
+    first = mesh_.run(rgb, crop, kSoftening);
+    if (!first) return first.failure();
+  }
   if (!(first->presence >= minPresence)) return std::optional<Measured>();
   const FaceCrop tight = placedByMesh(first->points, crop);
   Expected<FaceMesh::Result> second = lipMesh_.run(rgb, tight);

@@ -44,6 +44,14 @@ class FaceReader {
   static constexpr float kPosedPresence = 0.97f;
   // Two faces whose meshes overlap this much are one face seen twice.
   static constexpr double kSameFaceOverlap = 0.5;
+  // A face whose first crop is smaller than this (in picture pixels: a face
+  // of about 70), of which the mesh is not sure, in grain of at least kGrain
+  // (see grainAround), is looked at once more softened by a Gaussian of
+  // kSoftening (in the mesh's 192 pixels): grain on a small face upscaled to
+  // the mesh's input hides the face from it.
+  static constexpr double kSoftenedBelow = 110;
+  static constexpr double kGrain = 4;
+  static constexpr double kSoftening = 4;
 
   // `mesh` is the plain face mesh, `lipMesh` the attention mesh.
   FaceReader(FaceDetector detector, FaceMesh mesh, FaceMesh lipMesh)

@@ -254,5 +254,42 @@ TEST_F(FaceMeshTest, FacesLookingDownOrAsideAreFound) {
   }
 }
 
+// Small faces in grain, as on an old photograph or a dark, noisy camera
+// picture: the mesh is not sure of them upscaled to its input, and is
+// asked again of them softened.
+TEST_F(FaceMeshTest, SmallFacesInGrainAreFound) {
+  const std::string photos[] = {kPortrait, kSmile};
+  int found = 0, shown = 0;
+  for (const std::string& photo : photos) {
+    const cv::Mat image = cv::imread(photo);
+    ASSERT_FALSE(image.empty()) << photo;
+    for (int height = 56; height <= 72; height += 4) {
+      for (int seed = 1; seed <= 3; ++seed) {
+        // The photograph `height` pixels high in the middle of a grey frame,
+        // in black and white, softened a little, with grain of 12 levels.
+        cv::Mat scaled, frame(360, 640, CV_8UC3, cv::Scalar::all(128));
+        cv::resize(image, scaled, cv::Size(), double(height) / image.rows,
+                   double(height) / image.rows, cv::INTER_AREA);
+        scaled.copyTo(frame(
+            cv::Rect((640 - scaled.cols) / 2, (360 - scaled.rows) / 2, scaled.cols, scaled.rows)));
+        cv::Mat grey, noise(frame.size(), CV_16S);
+        cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+        cv::GaussianBlur(grey, grey, cv::Size(0, 0), 0.8);
+        cv::RNG rng(static_cast<std::uint64_t>(height * 10 + seed));
+        rng.fill(noise, cv::RNG::NORMAL, 0, 12);
+        grey.convertTo(grey, CV_16S);
+        grey += noise;
+        grey.convertTo(grey, CV_8U);
+        cv::cvtColor(grey, frame, cv::COLOR_GRAY2BGR);
+        found += static_cast<int>(faces(frame).size());
+        ++shown;
+      }
+    }
+  }
+  // 20 of the 30 without the second look.
+  EXPECT_GE(found, 25);
+  EXPECT_LE(found, shown);
+}
+
 }  // namespace
 }  // namespace trimbay
