@@ -43,6 +43,8 @@ class FaceMesh {
   static constexpr int kLeftEyeCorner = 263;
   static constexpr int kRightEyeInnerCorner = 133;
   static constexpr int kLeftEyeInnerCorner = 362;
+  // The tip of the nose.
+  static constexpr int kNoseTip = 1;
 
   struct Point {
     double x = 0;  // crop pixels

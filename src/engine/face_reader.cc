@@ -48,6 +48,32 @@ ScoredBox meshBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& cr
   return box;
 }
 
+// The bounds in the picture of the mesh's points above its nose tip, along
+// the face's own axes: what the mouth and jaw do not move.
+ScoredBox anchorBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
+  const std::vector<PixelPoint> pixels = inPicture(points, crop);
+  const PixelPoint& r = pixels[FaceMesh::kRightEyeCorner];
+  const PixelPoint& l = pixels[FaceMesh::kLeftEyeCorner];
+  const double angle = std::atan2(l.y - r.y, l.x - r.x);
+  const double c = std::cos(angle), s = std::sin(angle);
+  const auto down = [&](const PixelPoint& p) { return -s * p.x + c * p.y; };
+  const double nose = down(pixels[FaceMesh::kNoseTip]);
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const PixelPoint& p : pixels) {
+    if (down(p) > nose) continue;
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  ScoredBox box;
+  box.left = left;
+  box.top = top;
+  box.width = right - left;
+  box.height = bottom - top;
+  return box;
+}
+
 // `box` as offsets and sizes relative to `bounds`, into `track`.
 void relateBox(const ScoredBox& box, const ScoredBox& bounds, FaceTrack& track) {
   track.confidence = box.score;
@@ -76,7 +102,7 @@ ScoredBox relatedBox(const FaceTrack& track, const ScoredBox& bounds) {
 void lookNextAround(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop,
                     FaceTrack& track) {
   const std::vector<PixelPoint> pixels = inPicture(points, crop);
-  ScoredBox box = relatedBox(track, meshBox(points, crop));
+  ScoredBox box = relatedBox(track, anchorBox(points, crop));
   // The detector gives the eyes' centres: midway between their corners.
   auto between = [&](int a, int b) {
     return PixelPoint{(pixels[a].x + pixels[b].x) / 2, (pixels[a].y + pixels[b].y) / 2};
@@ -164,7 +190,7 @@ Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
     // A second box on a face already kept: its mesh lies on the same face.
     if (keptBefore(meshBounds, face.bounds)) return;
     FaceTrack next;
-    relateBox(box, face.bounds, next);
+    relateBox(box, anchorBox(face.mesh.points, face.crop), next);
     lookNextAround(face.mesh.points, face.crop, next);
     faces.push_back({box, face.crop, std::move(face.mesh), next});
   };
@@ -231,7 +257,8 @@ Expected<std::optional<std::vector<LocatedFace>>> FaceReader::follow(
     if (keptBefore(meshBounds, face.bounds)) continue;
     FaceTrack next = track;
     lookNextAround(face.mesh.points, face.crop, next);
-    faces.push_back({relatedBox(track, face.bounds), face.crop, std::move(face.mesh), next});
+    const ScoredBox anchor = anchorBox(face.mesh.points, face.crop);
+    faces.push_back({relatedBox(track, anchor), face.crop, std::move(face.mesh), next});
   }
   return std::optional<std::vector<LocatedFace>>(std::move(faces));
 }
