@@ -124,5 +124,41 @@ TEST(FollowedFaces, AFaceFollowedReadsAsAFaceDetected) {
   EXPECT_EQ(report->frames.size(), next);
 }
 
+TEST(FollowedFaces, AFollowedMouthReadsAsADetectedOneWhileItTalks) {
+  // Megamind talking, every frame sampled: the mouths of the report, followed
+  // between detections, against a detection on each frame. Followed, a face
+  // is read from a crop placed by its last mesh; the mouth opening and
+  // shutting must not move it.
+  const std::string talking = "/usr/share/doc/opencv-doc/examples/data/Megamind.avi";
+  Expected<Engine> engine = Engine::load(test::builtModels());
+  ASSERT_TRUE(engine) << engine.failure().message;
+  test::ToolRun run = test::runTool({"faces", talking, "--fps", "30", "--text-every", "0"});
+  ASSERT_EQ(0, run.status) << run.err;
+  std::optional<Report> report = readReport(run.out);
+  ASSERT_TRUE(report);
+  VideoSource source;
+  ASSERT_TRUE(source.open(talking));
+  ASSERT_TRUE(source.beginDecoding(0, source.assetDuration(), 640));
+  std::vector<double> off;
+  std::size_t next = 0;
+  while (std::optional<DecodedFrame> frame = source.nextFrame()) {
+    if (next >= report->frames.size()) break;
+    const Frame& reported = report->frames[next];
+    if (std::abs(frame->presentationTime - reported.t) > 0.0006) continue;
+    ++next;
+    if (reported.faces.size() != 1) continue;
+    EngineFrame vision(*engine, frame->picture, frame->rotation, frame->pixelAspect);
+    Expected<std::vector<FaceObservation>> detected = vision.faces();
+    ASSERT_TRUE(detected);
+    if (detected->size() != 1) continue;
+    off.push_back(std::abs(mouthOpenness(detected->front()) - reported.faces[0].mouth));
+  }
+  ASSERT_GT(off.size(), 200u);
+  std::sort(off.begin(), off.end());
+  // About 0.01 and 0.04.
+  EXPECT_LT(off[off.size() / 2], 0.02);
+  EXPECT_LT(off[off.size() * 9 / 10], 0.06);
+}
+
 }  // namespace
 }  // namespace trimbay
