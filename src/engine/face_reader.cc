@@ -30,15 +30,16 @@ FaceCrop placedByMesh(const std::vector<FaceMesh::Point>& points, const FaceCrop
                   kMeshCropScale);
 }
 
-// The bounds in the picture of a mesh's points.
-ScoredBox meshBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
+// The bounds of `pixels`, those for which `counts` holds.
+template <typename Counts>
+ScoredBox boundsOf(const std::vector<PixelPoint>& pixels, Counts counts) {
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  for (const FaceMesh::Point& p : points) {
-    const PixelPoint at = pictureFromCrop(crop, FaceMesh::kInputSide, {p.x, p.y});
-    left = std::min(left, at.x);
-    right = std::max(right, at.x);
-    top = std::min(top, at.y);
-    bottom = std::max(bottom, at.y);
+  for (const PixelPoint& p : pixels) {
+    if (!counts(p)) continue;
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
   }
   ScoredBox box;
   box.left = left;
@@ -46,6 +47,11 @@ ScoredBox meshBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& cr
   box.width = right - left;
   box.height = bottom - top;
   return box;
+}
+
+// The bounds in the picture of a mesh's points.
+ScoredBox meshBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
+  return boundsOf(inPicture(points, crop), [](const PixelPoint&) { return true; });
 }
 
 // The bounds in the picture of the mesh's points above its nose tip, along
@@ -58,20 +64,7 @@ ScoredBox anchorBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& 
   const double c = std::cos(angle), s = std::sin(angle);
   const auto down = [&](const PixelPoint& p) { return -s * p.x + c * p.y; };
   const double nose = down(pixels[FaceMesh::kNoseTip]);
-  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  for (const PixelPoint& p : pixels) {
-    if (down(p) > nose) continue;
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
-  ScoredBox box;
-  box.left = left;
-  box.top = top;
-  box.width = right - left;
-  box.height = bottom - top;
-  return box;
+  return boundsOf(pixels, [&](const PixelPoint& p) { return down(p) <= nose; });
 }
 
 // `box` as offsets and sizes relative to `bounds`, into `track`.

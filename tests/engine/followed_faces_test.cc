@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "analysis/cut_detector.h"
 #include "analysis/frame_signature.h"
@@ -86,42 +87,64 @@ TEST(FollowedFaces, AFaceThatComesIntoTheShotIsReportedWithinHalfASecond) {
   }
 }
 
-TEST(FollowedFaces, AFaceFollowedReadsAsAFaceDetected) {
-  // A slow zoom on a portrait: on every sampled frame, the faces of the
-  // report, followed between detections, against a detection on that frame.
+// The tool's report on `clip` (run with `options`), and each of its sampled
+// frames with the faces the engine detects afresh on that frame; gives the
+// number of report frames met, or none on a failure (already reported).
+template <typename Visit>
+std::optional<std::size_t> againstDetection(const std::string& clip,
+                                            const std::vector<std::string>& options, Report& report,
+                                            Visit visit) {
   Expected<Engine> engine = Engine::load(test::builtModels());
-  ASSERT_TRUE(engine) << engine.failure().message;
-  const std::string sampleClip = std::string(TRIMBAY_SOURCE_DIR) + "/samples/sample.mp4";
-  test::ToolRun run = test::runTool({"faces", sampleClip});
-  ASSERT_EQ(0, run.status) << run.err;
-  std::optional<Report> report = readReport(run.out);
-  ASSERT_TRUE(report);
-  VideoSource sample;
-  ASSERT_TRUE(sample.open(sampleClip));
-  ASSERT_TRUE(sample.beginDecoding(0, sample.assetDuration(), 640));
+  std::vector<std::string> args{"faces", clip};
+  args.insert(args.end(), options.begin(), options.end());
+  test::ToolRun run = test::runTool(args);
+  std::optional<Report> read = readReport(run.out);
+  VideoSource source;
+  if (!engine || run.status != 0 || !read || !source.open(clip) ||
+      !source.beginDecoding(0, source.assetDuration(), 640)) {
+    ADD_FAILURE() << clip << ": " << run.err;
+    return std::nullopt;
+  }
+  report = std::move(*read);
   std::size_t next = 0;
-  while (std::optional<DecodedFrame> frame = sample.nextFrame()) {
-    if (next >= report->frames.size()) break;
-    const Frame& reported = report->frames[next];
+  while (std::optional<DecodedFrame> frame = source.nextFrame()) {
+    if (next >= report.frames.size()) break;
+    const Frame& reported = report.frames[next];
     if (std::abs(frame->presentationTime - reported.t) > 0.0006) continue;
     ++next;
     EngineFrame vision(*engine, frame->picture, frame->rotation, frame->pixelAspect);
     Expected<std::vector<FaceObservation>> detected = vision.faces();
-    ASSERT_TRUE(detected);
-    ASSERT_EQ(detected->size(), reported.faces.size()) << reported.t;
-    for (std::size_t i = 0; i < detected->size(); ++i) {
-      const Face& face = reported.faces[i];
-      const NormalizedRect& box = (*detected)[i].boundingBox;
-      // Within what the detector's own box moves by from frame to frame.
-      EXPECT_NEAR(box.minX(), face.x, 0.03) << reported.t;
-      EXPECT_NEAR(1 - box.maxY(), face.y, 0.03) << reported.t;
-      EXPECT_NEAR(box.width, face.w, 0.03) << reported.t;
-      EXPECT_NEAR(box.height, face.h, 0.03) << reported.t;
-      EXPECT_NEAR(mouthOpenness((*detected)[i]), face.mouth, 0.03) << reported.t;
-      EXPECT_GE(face.conf, 0.7);
+    if (!detected) {
+      ADD_FAILURE() << detected.failure().message;
+      return std::nullopt;
     }
+    visit(reported, *detected);
   }
-  EXPECT_EQ(report->frames.size(), next);
+  return next;
+}
+
+TEST(FollowedFaces, AFaceFollowedReadsAsAFaceDetected) {
+  // A slow zoom on a portrait: on every sampled frame, the faces of the
+  // report, followed between detections, against a detection on that frame.
+  Report report;
+  const std::optional<std::size_t> met =
+      againstDetection(std::string(TRIMBAY_SOURCE_DIR) + "/samples/sample.mp4", {}, report,
+                       [](const Frame& reported, const std::vector<FaceObservation>& detected) {
+                         ASSERT_EQ(detected.size(), reported.faces.size()) << reported.t;
+                         for (std::size_t i = 0; i < detected.size(); ++i) {
+                           const Face& face = reported.faces[i];
+                           const NormalizedRect& box = detected[i].boundingBox;
+                           // Within what the detector's own box moves by from frame to frame.
+                           EXPECT_NEAR(box.minX(), face.x, 0.03) << reported.t;
+                           EXPECT_NEAR(1 - box.maxY(), face.y, 0.03) << reported.t;
+                           EXPECT_NEAR(box.width, face.w, 0.03) << reported.t;
+                           EXPECT_NEAR(box.height, face.h, 0.03) << reported.t;
+                           EXPECT_NEAR(mouthOpenness(detected[i]), face.mouth, 0.03) << reported.t;
+                           EXPECT_GE(face.conf, 0.7);
+                         }
+                       });
+  ASSERT_TRUE(met);
+  EXPECT_EQ(report.frames.size(), *met);
 }
 
 TEST(FollowedFaces, AFollowedMouthReadsAsADetectedOneWhileItTalks) {
@@ -129,30 +152,15 @@ TEST(FollowedFaces, AFollowedMouthReadsAsADetectedOneWhileItTalks) {
   // between detections, against a detection on each frame. Followed, a face
   // is read from a crop placed by its last mesh; the mouth opening and
   // shutting must not move it.
-  const std::string talking = "/usr/share/doc/opencv-doc/examples/data/Megamind.avi";
-  Expected<Engine> engine = Engine::load(test::builtModels());
-  ASSERT_TRUE(engine) << engine.failure().message;
-  test::ToolRun run = test::runTool({"faces", talking, "--fps", "30", "--text-every", "0"});
-  ASSERT_EQ(0, run.status) << run.err;
-  std::optional<Report> report = readReport(run.out);
-  ASSERT_TRUE(report);
-  VideoSource source;
-  ASSERT_TRUE(source.open(talking));
-  ASSERT_TRUE(source.beginDecoding(0, source.assetDuration(), 640));
+  Report report;
   std::vector<double> off;
-  std::size_t next = 0;
-  while (std::optional<DecodedFrame> frame = source.nextFrame()) {
-    if (next >= report->frames.size()) break;
-    const Frame& reported = report->frames[next];
-    if (std::abs(frame->presentationTime - reported.t) > 0.0006) continue;
-    ++next;
-    if (reported.faces.size() != 1) continue;
-    EngineFrame vision(*engine, frame->picture, frame->rotation, frame->pixelAspect);
-    Expected<std::vector<FaceObservation>> detected = vision.faces();
-    ASSERT_TRUE(detected);
-    if (detected->size() != 1) continue;
-    off.push_back(std::abs(mouthOpenness(detected->front()) - reported.faces[0].mouth));
-  }
+  const std::optional<std::size_t> met = againstDetection(
+      "/usr/share/doc/opencv-doc/examples/data/Megamind.avi", {"--fps", "30", "--text-every", "0"},
+      report, [&](const Frame& reported, const std::vector<FaceObservation>& detected) {
+        if (reported.faces.size() != 1 || detected.size() != 1) return;
+        off.push_back(std::abs(mouthOpenness(detected.front()) - reported.faces[0].mouth));
+      });
+  ASSERT_TRUE(met);
   ASSERT_GT(off.size(), 200u);
   std::sort(off.begin(), off.end());
   // About 0.01 and 0.04.
