@@ -8,7 +8,6 @@
 
 #include "engine/model_input.h"
 #include "engine/opencv_errors.h"
-#include "engine/ultraface_decoding.h"
 
 namespace trimbay {
 
@@ -157,16 +156,20 @@ Expected<std::vector<ScoredBox>> FaceDetector::detectAnyPose(const cv::Mat& rgb,
     const onnx::InputTensor tensor{poseTensor_.data(), {1, 3, paddedHeight, paddedWidth}};
     Expected<std::vector<onnx::OutputTensor>> outputs = pose_.run({&tensor, 1});
     if (!outputs) return outputs.failure();
-    const std::vector<UltraFacePrior> priors = ultraFacePriors(paddedWidth, paddedHeight);
-    const auto anchors = static_cast<std::int64_t>(priors.size());
+    // The priors, laid out again only when the input's size changes.
+    if (posePriorsSize_ != cv::Size(paddedWidth, paddedHeight)) {
+      posePriors_ = ultraFacePriors(paddedWidth, paddedHeight);
+      posePriorsSize_ = cv::Size(paddedWidth, paddedHeight);
+    }
+    const auto anchors = static_cast<std::int64_t>(posePriors_.size());
     const auto& scores = (*outputs)[0];
     const auto& offsets = (*outputs)[1];
     if (scores.shape() != std::vector<std::int64_t>{1, anchors, 2} ||
         offsets.shape() != std::vector<std::int64_t>{1, anchors, 4}) {
       return Failure{"unexpected outputs of the face detector for every pose"};
     }
-    return decodeUltraFace(priors, scores.values(), offsets.values(), paddedWidth, paddedHeight,
-                           scale, minScore);
+    return decodeUltraFace(posePriors_, scores.values(), offsets.values(), paddedWidth,
+                           paddedHeight, scale, minScore);
   });
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/blazeface_decoding.h"
 #include "engine/onnx_runtime.h"
+#include "engine/ultraface_decoding.h"
 
 namespace trimbay {
 
@@ -85,6 +86,8 @@ class FaceDetector {
   cv::Mat input_;
   cv::Mat poseInput_;  // the picture padded to UltraFace's input
   std::vector<float> poseTensor_;
+  std::vector<UltraFacePrior> posePriors_;  // for an input of posePriorsSize_
+  cv::Size posePriorsSize_;
 };
 
 }  // namespace trimbay

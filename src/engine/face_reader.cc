@@ -49,15 +49,14 @@ ScoredBox boundsOf(const std::vector<PixelPoint>& pixels, Counts counts) {
   return box;
 }
 
-// The bounds in the picture of a mesh's points.
-ScoredBox meshBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
-  return boundsOf(inPicture(points, crop), [](const PixelPoint&) { return true; });
+// The bounds of a mesh's points in the picture.
+ScoredBox meshBox(const std::vector<PixelPoint>& pixels) {
+  return boundsOf(pixels, [](const PixelPoint&) { return true; });
 }
 
-// The bounds in the picture of the mesh's points above its nose tip, along
+// The bounds of the mesh's points in the picture above its nose tip, along
 // the face's own axes: what the mouth and jaw do not move.
-ScoredBox anchorBox(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop) {
-  const std::vector<PixelPoint> pixels = inPicture(points, crop);
+ScoredBox anchorBox(const std::vector<PixelPoint>& pixels) {
   const PixelPoint& r = pixels[FaceMesh::kRightEyeCorner];
   const PixelPoint& l = pixels[FaceMesh::kLeftEyeCorner];
   const double angle = std::atan2(l.y - r.y, l.x - r.x);
@@ -88,14 +87,14 @@ ScoredBox relatedBox(const FaceTrack& track, const ScoredBox& bounds) {
   return box;
 }
 
-// Where to look for a face on the next frame, from its mesh on `crop` here:
-// the square the detector's box would give, around the box `track` relates
-// to the mesh, turned by the mesh's eyes. So a face followed is framed as a
+// Where to look for a face on the next frame, from its mesh here (`pixels`,
+// and `anchor`, their bounds the mouth does not move): the square the
+// detector's box would give, around the box `track` relates to the anchor,
+// turned by the mesh's eyes. So a face followed is framed as a
 // face detected is, and the mesh reads it alike.
-void lookNextAround(const std::vector<FaceMesh::Point>& points, const FaceCrop& crop,
+void lookNextAround(const std::vector<PixelPoint>& pixels, const ScoredBox& anchor,
                     FaceTrack& track) {
-  const std::vector<PixelPoint> pixels = inPicture(points, crop);
-  ScoredBox box = relatedBox(track, anchorBox(points, crop));
+  ScoredBox box = relatedBox(track, anchor);
   // The detector gives the eyes' centres: midway between their corners.
   auto between = [&](int a, int b) {
     return PixelPoint{(pixels[a].x + pixels[b].x) / 2, (pixels[a].y + pixels[b].y) / 2};
@@ -159,8 +158,11 @@ Expected<std::optional<FaceReader::Measured>> FaceReader::measure(const cv::Mat&
   const FaceCrop tight = placedByMesh(first->points, crop);
   Expected<FaceMesh::Result> second = lipMesh_.run(rgb, tight);
   if (!second) return second.failure();
-  const ScoredBox bounds = meshBox(second->points, tight);
-  return std::optional<Measured>(Measured{tight, std::move(*second), bounds});
+  std::vector<PixelPoint> pixels = inPicture(second->points, tight);
+  const ScoredBox bounds = meshBox(pixels);
+  const ScoredBox anchor = anchorBox(pixels);
+  return std::optional<Measured>(
+      Measured{tight, std::move(*second), std::move(pixels), bounds, anchor});
 }
 
 Expected<std::optional<FaceReader::Measured>> FaceReader::measureDoubtful(const cv::Mat& rgb,
@@ -183,8 +185,8 @@ Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
     // A second box on a face already kept: its mesh lies on the same face.
     if (keptBefore(meshBounds, face.bounds)) return;
     FaceTrack next;
-    relateBox(box, anchorBox(face.mesh.points, face.crop), next);
-    lookNextAround(face.mesh.points, face.crop, next);
+    relateBox(box, face.anchor, next);
+    lookNextAround(face.pixels, face.anchor, next);
     faces.push_back({box, face.crop, std::move(face.mesh), next});
   };
   for (const ScoredBox& box : boxes->faces) {
@@ -212,7 +214,8 @@ Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
     if (*measured && !onAFace(box, (*measured)->bounds)) keep(box, **measured);
   }
   // Last, the faces only the detector for every pose finds: upright, with no
-  // eyes to turn them by, and the mesh as sure as for BlazeFace's least boxes.
+  // eyes to turn them by, and the mesh as sure as for BlazeFace's least boxes
+  // (kMinLowScorePresence).
   // Its boxes are looser: one whose centre, or whose mesh's centre, lies on
   // a face kept is a second box on that face.
   auto centredOnAFace = [&](const ScoredBox& box) {
@@ -226,7 +229,7 @@ Expected<std::vector<LocatedFace>> FaceReader::locate(const cv::Mat& rgb) {
   };
   for (const ScoredBox& box : boxes->posed) {
     if (onAFace(box, box) || centredOnAFace(box)) continue;
-    Expected<std::optional<Measured>> measured = measure(rgb, faceCrop(box), kPosedPresence);
+    Expected<std::optional<Measured>> measured = measure(rgb, faceCrop(box), kMinLowScorePresence);
     if (!measured) return measured.failure();
     if (*measured && !onAFace(box, (*measured)->bounds) && !centredOnAFace((*measured)->bounds)) {
       keep(box, **measured);
@@ -249,9 +252,8 @@ Expected<std::optional<std::vector<LocatedFace>>> FaceReader::follow(
     Measured& face = **measured;
     if (keptBefore(meshBounds, face.bounds)) continue;
     FaceTrack next = track;
-    lookNextAround(face.mesh.points, face.crop, next);
-    const ScoredBox anchor = anchorBox(face.mesh.points, face.crop);
-    faces.push_back({relatedBox(track, anchor), face.crop, std::move(face.mesh), next});
+    lookNextAround(face.pixels, face.anchor, next);
+    faces.push_back({relatedBox(track, face.anchor), face.crop, std::move(face.mesh), next});
   }
   return std::optional<std::vector<LocatedFace>>(std::move(faces));
 }

@@ -11,6 +11,7 @@
 
 #include "analysis/vision.h"
 #include "base/failure.h"
+#include "engine/blazeface_decoding.h"
 #include "engine/face_crop.h"
 #include "engine/face_detector.h"
 #include "engine/face_mesh.h"
@@ -40,8 +41,6 @@ class FaceReader {
   // unsure; over a cat or a pattern it rarely goes this high.
   static constexpr float kMinDoubtfulPresence = 0.9f;
   static constexpr float kMinLowScorePresence = 0.97f;
-  // The presence a face that only the detector for every pose finds must reach.
-  static constexpr float kPosedPresence = 0.97f;
   // Two faces whose meshes overlap this much are one face seen twice.
   static constexpr double kSameFaceOverlap = 0.5;
   // A face whose first crop is smaller than this (in picture pixels: a face
@@ -87,7 +86,9 @@ class FaceReader {
   struct Measured {
     FaceCrop crop;
     FaceMesh::Result mesh;
-    ScoredBox bounds;
+    std::vector<PixelPoint> pixels;  // the mesh's points in the picture
+    ScoredBox bounds;                // their bounds
+    ScoredBox anchor;                // the bounds of those the mouth and jaw do not move
   };
   // Both meshes where `crop` looks; nothing when the first finds no face
   // (its presence is below `minPresence`).

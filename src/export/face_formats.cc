@@ -108,12 +108,10 @@ std::string facesJson(const FaceTrackList& list) {
 
 std::string facesCsv(const FaceTrackList& list) {
   const std::vector<CropSpan> crops = speakerCrops(list);
-  // The crop over a face: its track's span that holds the face's time.
+  // The crop over a face: the span that holds the face's time, if its track's.
   const auto cropOf = [&](int track, double t) -> const CropSpan* {
-    for (const CropSpan& c : crops) {
-      if (c.track == track && c.start <= t && t < c.end) return &c;
-    }
-    return nullptr;
+    const CropSpan* crop = cropAt(crops, t);
+    return crop && crop->track == track ? crop : nullptr;
   };
   std::string out =
       "track,shot,t,x,y,w,h,mouth,lip,conf,speaking,crop,crop_x,crop_y,crop_w,crop_h\n";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "report/shot_bounds.h"
+
 namespace trimbay {
 
 namespace {
@@ -91,6 +93,13 @@ std::vector<CropSpan> speakerCrops(const FaceTrackList& list) {
     }
   }
   return crops;
+}
+
+const CropSpan* cropAt(const std::vector<CropSpan>& crops, double t) {
+  for (const CropSpan& c : crops) {
+    if (c.start <= t + kSameReportTime && t < c.end - kSameReportTime) return &c;
+  }
+  return nullptr;
 }
 
 }  // namespace trimbay

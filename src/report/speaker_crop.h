@@ -25,4 +25,8 @@ struct CropSpan {
 // In time order.
 std::vector<CropSpan> speakerCrops(const FaceTrackList& list);
 
+// The span of `crops` that holds the report time `t` (seconds from the
+// file's start, as the spans are), if any.
+const CropSpan* cropAt(const std::vector<CropSpan>& crops, double t);
+
 }  // namespace trimbay

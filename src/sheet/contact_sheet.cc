@@ -246,12 +246,8 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
 
   // The crop on the speaker over each frame, if any.
   const std::vector<CropSpan> crops = speakerCrops(spoken);
-  const auto cropAt = [&](int i) -> const CropSpan* {
-    const double t = report.frames[static_cast<std::size_t>(i)].t;
-    for (const CropSpan& c : crops) {
-      if (c.start <= t + 0.0005 && t < c.end - 0.0005) return &c;
-    }
-    return nullptr;
+  const auto cropOf = [&](int i) {
+    return cropAt(crops, report.frames[static_cast<std::size_t>(i)].t);
   };
 
   // A page's chart runs from its first frame (the range's start on the
@@ -295,19 +291,19 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
       // Not delivered: the background, with its marks.
       cv::Mat cell = cellOf(next);
       drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next],
-                cropAt(next));
+                cropOf(next));
       ++next;
     }
     if (next >= count || std::fabs(report.frames[next].t - t) > 0.0005) continue;
     cv::Mat cell = cellOf(next);
     if (toBgr(decoded->picture, bgr)) cv::resize(bgr, cell, cell.size(), 0, 0, cv::INTER_AREA);
     drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next],
-              cropAt(next));
+              cropOf(next));
     ++next;
   }
   for (int i = next; i < count; ++i) {
     cv::Mat cell = cellOf(i);
-    drawFrame(cell, report, report.frames[i], tracks.trackOf[i], speaking[i], cropAt(i));
+    drawFrame(cell, report, report.frames[i], tracks.trackOf[i], speaking[i], cropOf(i));
   }
   for (int page = 0; page < pageCount; ++page) {
     cv::Mat& sheet = pages[static_cast<std::size_t>(page)];

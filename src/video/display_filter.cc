@@ -118,12 +118,12 @@ Expected<void> DisplayFilter::send(AVFrame* picture) {
     // The picture's exposure, for the picture itself: at its time.
     const double stops = hlgExposureStops(lumaSignal(*picture, kExposureStep, signal_));
     const std::string value = std::to_string(stops);
-    const double at = picture->pts == AV_NOPTS_VALUE ? 0 : picture->pts * av_q2d(timeBase_);
-    const int queued = picture->pts == AV_NOPTS_VALUE
-                           ? avfilter_graph_send_command(graph_.get(), kExposureFilter, "exposure",
-                                                         value.c_str(), nullptr, 0, 0)
-                           : avfilter_graph_queue_command(graph_.get(), kExposureFilter, "exposure",
-                                                          value.c_str(), 0, at);
+    const int queued =
+        picture->pts == AV_NOPTS_VALUE
+            ? avfilter_graph_send_command(graph_.get(), kExposureFilter, "exposure", value.c_str(),
+                                          nullptr, 0, 0)
+            : avfilter_graph_queue_command(graph_.get(), kExposureFilter, "exposure", value.c_str(),
+                                           0, picture->pts * av_q2d(timeBase_));
     if (queued < 0) return Failure{av::errorText(queued)};
   }
   const int rc = av_buffersrc_add_frame_flags(source_, picture, AV_BUFFERSRC_FLAG_KEEP_REF);
