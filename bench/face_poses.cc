@@ -24,12 +24,12 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "engine/face_crop.h"
-#include "engine/face_detector.h"
-#include "engine/face_mesh.h"
-#include "engine/face_reader.h"
-#include "engine/model_paths.h"
-#include "engine/onnx_runtime.h"
+#include "engine/faces/face_crop.h"
+#include "engine/faces/face_detector.h"
+#include "engine/faces/face_mesh.h"
+#include "engine/faces/face_reader.h"
+#include "engine/runtime/model_paths.h"
+#include "engine/runtime/onnx_runtime.h"
 
 using namespace trimbay;
 

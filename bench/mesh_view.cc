@@ -19,7 +19,7 @@
 #include "analysis/face_step.h"
 #include "bench_setup.h"
 #include "engine/engine.h"
-#include "engine/rgb_picture.h"
+#include "engine/runtime/rgb_picture.h"
 #include "video/video_source.h"
 
 using namespace trimbay;

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "command/message_line.h"
 #include "driver/analysis_lanes.h"
 #include "driver/frame_loop.h"
-#include "driver/message_line.h"
 #include "driver/messages.h"
 #include "driver/progress_line.h"
 #include "driver/run_parameters.h"
@@ -54,7 +54,7 @@ Expected<void> openRange(RunParameters& parameters, VideoSource& source) {
 }
 
 int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeVision,
-                Output& output, const RangePart& part) {
+                Output& output, const LoopStart& from) {
   Expected<RunParameters> parsed = readCommandLine(argv);
   if (!parsed) return fail(output, parsed.failure().message);
   RunParameters& parameters = *parsed;
@@ -69,7 +69,7 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
   // Most frames are read by the cut rule alone: only the sampled ones are
   // scaled.
   if (Expected<void> started =
-          source.beginDecoding(partDecodeStart(parameters, part.firstSpan), parameters.end,
+          source.beginDecoding(from.decodeFrom.value_or(parameters.start), parameters.end,
                                parameters.decodeLimit, VideoSource::Scaling::onRequest);
       !started) {
     return fail(output, started.failure());
@@ -87,7 +87,7 @@ int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeV
       [&](double t) {
         if (progress) progress->update(t);
       },
-      part);
+      from);
   // Whatever comes next on standard error is the run's one message line.
   if (progress) progress->erase();
   if (!loop) return fail(output, loop.failure());

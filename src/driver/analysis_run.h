@@ -9,8 +9,8 @@
 
 #include "analysis/vision.h"
 #include "base/failure.h"
+#include "command/output.h"
 #include "driver/frame_loop.h"
-#include "driver/output.h"
 #include "driver/run_parameters.h"
 #include "video/video_source.h"
 
@@ -29,10 +29,10 @@ Expected<RunParameters> readCommandLine(const std::vector<std::string>& argv);
 // Opens the video and completes the range with its duration.
 Expected<void> openRange(RunParameters& parameters, VideoSource& source);
 
-// `argv` is the whole process argument list, program name first. With a
-// `part`, the report holds that part's frames and cuts only (see
-// part_plan.h).
+// `argv` is the whole process argument list, program name first. From a
+// later `from` than the range's start, the report holds the frames and cuts
+// of the spans it names only (see analyseFrames).
 int runAnalysis(const std::vector<std::string>& argv, const VisionFactory& makeVision,
-                Output& output, const RangePart& part = {});
+                Output& output, const LoopStart& from = {});
 
 }  // namespace trimbay

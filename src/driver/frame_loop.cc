@@ -25,23 +25,23 @@ bool looksStill(const Signature& before, const Signature& now) {
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
                                    Vision& vision, int workers,
                                    const std::function<void(double)>& reached,
-                                   const RangePart& part) {
+                                   const LoopStart& from) {
   LoopResult result;
   AnalysisLanes lanes(vision, workers);
-  CutDetector cutDetector(part.lastCut);
+  CutDetector cutDetector(from.lastCut);
   Signature lastTextSignature;  // of the last frame whose text was due
   SampleSchedule schedule{.interval = 1 / parameters.sampleFPS,
                           .textEvery = parameters.textEvery,
-                          .nextSample = part.nextSample,
-                          .nextText = part.nextText,
+                          .nextSample = from.nextSample,
+                          .nextText = from.nextText,
                           .lastTextSpan = std::nullopt};
 
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     const double t = frame->presentationTime - parameters.start;
-    if (t >= 0 && part.endsBefore(t)) break;
+    if (t >= 0 && from.endSpan != kOpenEnded && memorySpan(t) >= from.endSpan) break;
     result.lastPictureEnd = frame->presentationTime + frame->duration;
     if (t < 0) continue;
-    if (memorySpan(t) < part.firstSpan) {
+    if (memorySpan(t) < from.firstSpan) {
       cutDetector.differs(signature(*frame));
       continue;
     }
@@ -71,13 +71,6 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
   result.frames = std::move(*frames);
   result.cuts = cutDetector.cuts();
   return result;
-}
-
-double partDecodeStart(const RunParameters& parameters, std::int64_t firstSpan) {
-  if (firstSpan <= 0) return parameters.start;
-  return std::max(
-      parameters.start,
-      parameters.start + static_cast<double>(firstSpan) * kTextMemorySpan - kPartOverlap);
 }
 
 }  // namespace trimbay

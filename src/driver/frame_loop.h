@@ -24,30 +24,22 @@ struct LoopResult {
   std::optional<double> lastPictureEnd;
 };
 
-// One part of the range, for runs that split it: the text memory spans
-// [firstSpan, endSpan) (see memorySpan), and the state in which the run over
-// the whole range reaches the part's first frame. The default is the whole
-// range from its start.
-struct RangePart {
+// Where a loop starts and stops, and the state it starts in, in the text
+// memory's spans (see memorySpan). Frames before `firstSpan` only prepare the
+// cut rule; the loop stops at the first frame of `endSpan`; the schedule and
+// the cut rule start from `nextSample`, `nextText` and `lastCut`. The default
+// is the whole range from its start.
+constexpr std::int64_t kOpenEnded = std::numeric_limits<std::int64_t>::max();
+struct LoopStart {
   std::int64_t firstSpan = 0;
-  std::int64_t endSpan = std::numeric_limits<std::int64_t>::max();
+  std::int64_t endSpan = kOpenEnded;
   double nextSample = 0;
   double nextText = 0;
   std::optional<double> lastCut;
-
-  // Whether a frame at time `t` of the range comes after the part.
-  bool endsBefore(double t) const {
-    return endSpan != std::numeric_limits<std::int64_t>::max() && memorySpan(t) >= endSpan;
-  }
-  bool holds(double t) const { return memorySpan(t) >= firstSpan && !endsBefore(t); }
+  // Where decoding starts, on the file's timeline; the range's start when
+  // not given.
+  std::optional<double> decodeFrom;
 };
-
-// How far a part's scan and analysis read before the part, and its scan after.
-constexpr double kPartOverlap = 1;
-
-// Where decoding starts for the part that begins at span `firstSpan`: the
-// overlap before it, within the range.
-double partDecodeStart(const RunParameters& parameters, std::int64_t firstSpan);
 
 // Pulls frames from `source` until it has none. Every frame goes through the
 // cut rule here; the sampled ones are measured by `workers` analysis threads
@@ -55,12 +47,11 @@ double partDecodeStart(const RunParameters& parameters, std::int64_t firstSpan);
 // cannot be had: a fault of the installation.
 // `reached`, when given, is told the time of the range each frame reaches.
 //
-// With a `part`, frames of the range before it only prepare the cut rule
-// (which looks back two frames), and the loop stops at the first frame after
-// it; the frames and cuts are then the part's.
+// From a later `from` than the range's start, the frames and cuts are those
+// of the spans it names.
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
                                    Vision& vision, int workers = 1,
                                    const std::function<void(double)>& reached = {},
-                                   const RangePart& part = {});
+                                   const LoopStart& from = {});
 
 }  // namespace trimbay

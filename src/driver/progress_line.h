@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/output.h"
+#include "command/output.h"
 
 namespace trimbay {
 

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
-#include "driver/number_text.h"
+#include "command/arguments.h"
 
 namespace trimbay {
 
@@ -20,20 +18,6 @@ double clampOrLow(double value, double low, double high) {
 }
 
 }  // namespace
-
-std::optional<double> argument(std::string_view name, const std::vector<std::string>& args) {
-  auto match = std::find(args.begin(), args.end(), name);
-  if (match == args.end() || match + 1 == args.end()) return std::nullopt;
-  return readNumber(*(match + 1));
-}
-
-std::string absolutePath(const std::string& path) {
-  std::error_code error;
-  // An empty path names the working directory itself.
-  std::filesystem::path absolute =
-      path.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
-}
 
 std::optional<RunParameters> parseArguments(const std::vector<std::string>& argv) {
   RunParameters p;

@@ -25,10 +25,6 @@ struct RunParameters {
   bool progress = false;
 };
 
-// The number that follows the first occurrence of `name` in `args`, or nothing
-// when there is none, it is the last element, or what follows is no number.
-std::optional<double> argument(std::string_view name, const std::vector<std::string>& args);
-
 // First phase, before the video is opened. `argv` is the whole process argument
 // list, program name first. Nothing means a wrong invocation: the usage text is
 // then the message.
@@ -38,8 +34,5 @@ std::optional<RunParameters> parseArguments(const std::vector<std::string>& argv
 // `decodeLimit`. False means the range is empty ("--end must be after --start").
 // An `assetDuration` that is not a number (none stated) bounds nothing.
 bool completeParameters(RunParameters& parameters, double assetDuration);
-
-// `path` made absolute against the current working directory.
-std::string absolutePath(const std::string& path);
 
 }  // namespace trimbay

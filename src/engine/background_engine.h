@@ -17,7 +17,7 @@
 
 #include "analysis/vision.h"
 #include "engine/engine.h"
-#include "engine/model_paths.h"
+#include "engine/runtime/model_paths.h"
 
 namespace trimbay {
 

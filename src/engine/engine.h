@@ -13,9 +13,9 @@
 
 #include "analysis/vision.h"
 #include "base/failure.h"
-#include "engine/face_reader.h"
-#include "engine/model_paths.h"
-#include "engine/text_reader.h"
+#include "engine/faces/face_reader.h"
+#include "engine/runtime/model_paths.h"
+#include "engine/text/text_reader.h"
 
 namespace trimbay {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/pixel_boxes.h"
+#include "engine/runtime/pixel_boxes.h"
 #include "video/source_picture.h"
 
 namespace trimbay {

@@ -9,7 +9,7 @@
 
 #include "analysis/vision.h"
 #include "engine/engine.h"
-#include "engine/rgb_picture.h"
+#include "engine/runtime/rgb_picture.h"
 
 namespace trimbay {
 

@@ -1,7 +1,7 @@
 #include "engine/installed_vision.h"
 
 #include "engine/background_engine.h"
-#include "engine/model_paths.h"
+#include "engine/runtime/model_paths.h"
 
 namespace trimbay {
 

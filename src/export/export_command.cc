@@ -1,26 +1,27 @@
 #include "export/export_command.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "driver/run_parameters.h"
+#include "answers/face_track_list.h"
+#include "answers/text_cues.h"
+#include "command/arguments.h"
+#include "command/command_failure.h"
+#include "command/video_reference.h"
 #include "export/face_formats.h"
 #include "export/frame_rate.h"
 #include "export/heard_voices.h"
 #include "export/shot_formats.h"
 #include "export/shot_list.h"
 #include "export/subtitle_formats.h"
-#include "report/face_track_list.h"
 #include "report/report_reader.h"
-#include "report/text_cues.h"
-#include "sheet/command_failure.h"
-#include "sheet/video_reference.h"
 
 namespace trimbay {
 
@@ -30,14 +31,59 @@ namespace {
 // of a voice, with as much again to spare.
 constexpr double kVoiceMargin = 2 * kVoiceWithin;
 
-constexpr char kUsage[] =
-    "usage: trimbay-vision-export <report.json> "
-    "shots.csv|shots.edl|shots.otio|text.srt|text.vtt|faces.json|faces.csv [<video>] "
-    "[--start s] [--voice]";
-
 std::string fileUrl(const std::string& video) {
   if (video.empty()) return std::string();
   return "file:///" + videoReference(absolutePath(video), "/");
+}
+
+// What an export is made from.
+struct ExportInputs {
+  const Report& report;
+  const std::string& video;
+  double start;
+  const VoiceTimeline* voice;
+
+  FrameRate rate() const { return frameRateOf(report.fps); }
+  std::vector<Shot> shots() const { return shotsOf(report, start, rate()); }
+  std::string name() const { return std::filesystem::path(video).filename().string(); }
+};
+
+struct Format {
+  std::string_view name;
+  std::string (*write)(const ExportInputs&);
+};
+
+// The formats, in the order the usage and the messages give them.
+const std::array<Format, 7> kFormats = {{
+    {"shots.csv", [](const ExportInputs& in) { return shotsCsv(in.shots()); }},
+    {"shots.edl",
+     [](const ExportInputs& in) { return shotsEdl(in.shots(), in.rate(), in.name()); }},
+    {"shots.otio",
+     [](const ExportInputs& in) {
+       const std::string name = in.name();
+       return shotsOtio(in.shots(), in.rate(), name.empty() ? "shots" : name, fileUrl(in.video));
+     }},
+    {"text.srt", [](const ExportInputs& in) { return cuesSrt(textCuesOf(in.report, in.start)); }},
+    {"text.vtt", [](const ExportInputs& in) { return cuesVtt(textCuesOf(in.report, in.start)); }},
+    {"faces.json",
+     [](const ExportInputs& in) { return facesJson(faceTracksOf(in.report, in.start, in.voice)); }},
+    {"faces.csv",
+     [](const ExportInputs& in) { return facesCsv(faceTracksOf(in.report, in.start, in.voice)); }},
+}};
+
+// The format names joined by `between`.
+std::string formatNames(std::string_view between) {
+  std::string names;
+  for (const Format& format : kFormats) {
+    if (!names.empty()) names += between;
+    names += format.name;
+  }
+  return names;
+}
+
+std::string usage() {
+  return "usage: trimbay-vision-export <report.json> " + formatNames("|") +
+         " [<video>] [--start s] [--voice]";
 }
 
 }  // namespace
@@ -45,17 +91,10 @@ std::string fileUrl(const std::string& video) {
 std::optional<std::string> exported(const Report& report, const std::string& format,
                                     const std::string& video, double start,
                                     const VoiceTimeline* voice) {
-  const FrameRate rate = frameRateOf(report.fps);
-  const std::vector<Shot> shots = shotsOf(report, start, rate);
-  const std::string name = std::filesystem::path(video).filename().string();
-  if (format == "shots.csv") return shotsCsv(shots);
-  if (format == "shots.edl") return shotsEdl(shots, rate, name);
-  if (format == "shots.otio")
-    return shotsOtio(shots, rate, name.empty() ? "shots" : name, fileUrl(video));
-  if (format == "text.srt") return cuesSrt(textCuesOf(report, start));
-  if (format == "text.vtt") return cuesVtt(textCuesOf(report, start));
-  if (format == "faces.json") return facesJson(faceTracksOf(report, start, voice));
-  if (format == "faces.csv") return facesCsv(faceTracksOf(report, start, voice));
+  const ExportInputs inputs{report, video, start, voice};
+  for (const Format& known : kFormats) {
+    if (known.name == format) return known.write(inputs);
+  }
   return std::nullopt;
 }
 
@@ -63,7 +102,6 @@ int runExport(int argc, char** argv) {
   // FFmpeg's timecode says nothing on standard error of its own.
   av_log_set_level(AV_LOG_QUIET);
   std::vector<std::string> args(argv + 1, argv + argc);
-  const std::optional<double> start = argument("--start", args);
   std::vector<std::string> positional;
   bool voice = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -77,11 +115,9 @@ int runExport(int argc, char** argv) {
     }
     positional.push_back(args[i]);
   }
-  if (positional.size() < 2 || positional.size() > 3) return commandFailure(kUsage);
-  const bool startGiven = std::find(args.begin(), args.end(), "--start") != args.end();
-  if (startGiven && !(start && std::isfinite(*start) && *start >= 0)) {
-    return commandFailure("--start must be a number of seconds, 0 or more");
-  }
+  if (positional.size() < 2 || positional.size() > 3) return commandFailure(usage());
+  const Expected<double> start = startOption(args);
+  if (!start) return commandFailure(start.failure().message);
   const std::optional<Report> report = readReportFile(positional[0]);
   if (!report) return commandFailure("not a report: " + positional[0]);
   const std::string video = positional.size() == 3 ? positional[2] : std::string();
@@ -94,8 +130,8 @@ int runExport(int argc, char** argv) {
     if (video.empty()) return commandFailure("--voice needs the video the report is of");
     if (!report->frames.empty()) {
       // The sampled frames' stretch, and the reach of a voice either side.
-      const double from = start.value_or(0) + report->frames.front().t - kVoiceMargin;
-      const double to = start.value_or(0) + report->frames.back().t + kVoiceMargin;
+      const double from = *start + report->frames.front().t - kVoiceMargin;
+      const double to = *start + report->frames.back().t + kVoiceMargin;
       HeardVoices voices = voicesHeard(video, std::max(0.0, from), to);
       if (voices.installFault) return commandFailure(voices.why);
       if (!voices.timeline) {
@@ -105,11 +141,9 @@ int runExport(int argc, char** argv) {
     }
   }
   const std::optional<std::string> out =
-      exported(*report, format, video, start.value_or(0), heard ? &*heard : nullptr);
+      exported(*report, format, video, *start, heard ? &*heard : nullptr);
   if (!out) {
-    return commandFailure("no such format: " + positional[1] +
-                          " (shots.csv, shots.edl, shots.otio, text.srt, text.vtt, faces.json, "
-                          "faces.csv)");
+    return commandFailure("no such format: " + positional[1] + " (" + formatNames(", ") + ")");
   }
   if (std::fwrite(out->data(), 1, out->size(), stdout) != out->size() || std::fflush(stdout) != 0) {
     return commandFailure("cannot write the export");

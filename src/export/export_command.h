@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "answers/voice_timeline.h"
 #include "report/records.h"
-#include "report/voice_timeline.h"
 
 namespace trimbay {
 

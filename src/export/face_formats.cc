@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "answers/speaker_crop.h"
 #include "report/json_writer.h"
 #include "report/round_thousandths.h"
-#include "report/speaker_crop.h"
 
 namespace trimbay {
 

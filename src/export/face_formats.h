@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report/face_track_list.h"
+#include "answers/face_track_list.h"
 
 namespace trimbay {
 

@@ -1,8 +1,8 @@
 #include "export/heard_voices.h"
 
-#include "engine/model_paths.h"
-#include "engine/onnx_runtime.h"
-#include "engine/voice_detector.h"
+#include "engine/runtime/model_paths.h"
+#include "engine/runtime/onnx_runtime.h"
+#include "engine/voice/voice_detector.h"
 #include "video/sound_reader.h"
 
 namespace trimbay {

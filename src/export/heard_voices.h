@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "report/voice_timeline.h"
+#include "answers/voice_timeline.h"
 
 namespace trimbay {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "report/shot_bounds.h"
+#include "answers/shot_bounds.h"
 
 namespace trimbay {
 

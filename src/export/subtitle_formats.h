@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report/text_cues.h"
+#include "answers/text_cues.h"
 
 namespace trimbay {
 

@@ -7,13 +7,13 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "driver/run_parameters.h"
-#include "report/face_track_list.h"
+#include "answers/face_track_list.h"
+#include "answers/speaker_crop.h"
+#include "answers/tracked_faces.h"
+#include "command/arguments.h"
+#include "command/command_failure.h"
 #include "report/report_reader.h"
 #include "report/round_thousandths.h"
-#include "report/speaker_crop.h"
-#include "report/tracked_faces.h"
-#include "sheet/command_failure.h"
 #include "sheet/label_text.h"
 #include "video/video_source.h"
 
@@ -321,45 +321,6 @@ std::string pagePath(const std::string& path, std::size_t page) {
   named.replace_filename(whole.stem().string() + "-" + std::to_string(page + 1) +
                          whole.extension().string());
   return named.string();
-}
-
-int runSheet(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() < 3) {
-    return commandFailure(
-        "usage: trimbay-vision-sheet <video> <report.json> <out.png> [--start s]");
-  }
-  const std::optional<double> start = argument("--start", args);
-  const std::optional<Report> report = readReportFile(args[1]);
-  if (!report) return commandFailure("not a report: " + args[1]);
-
-  VideoSource source;
-  if (Expected<void> opened = source.open(absolutePath(args[0])); !opened) {
-    return commandFailure(opened.failure().message);
-  }
-  const double from = start.value_or(0);
-  if (Expected<void> started = source.beginDecoding(from, from + report->duration, 640); !started) {
-    return commandFailure(started.failure().message);
-  }
-  std::vector<cv::Mat> pages;
-  try {
-    pages = drawContactSheets(*report, source, from, source.pixelAspect());
-  } catch (const cv::Exception& error) {
-    return commandFailure("cannot draw the sheet: " + std::string(error.what()));
-  }
-  // The pages written, one path a line.
-  std::string written;
-  for (std::size_t page = 0; page < pages.size(); ++page) {
-    const std::string path = pagePath(args[2], page);
-    try {
-      if (!cv::imwrite(path, pages[page])) return commandFailure("cannot write " + path);
-    } catch (const cv::Exception&) {
-      return commandFailure("cannot write " + path);
-    }
-    written += path + "\n";
-  }
-  std::fwrite(written.data(), 1, written.size(), stdout);
-  return 0;
 }
 
 }  // namespace trimbay

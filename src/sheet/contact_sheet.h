@@ -38,7 +38,4 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
 // first at `path`, the next ones with -2, -3 ... before the extension.
 std::string pagePath(const std::string& path, std::size_t page);
 
-// The command: trimbay-vision-sheet <video> <report.json> <out.png> [--start s].
-int runSheet(int argc, char** argv);
-
 }  // namespace trimbay

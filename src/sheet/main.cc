@@ -1,3 +1,56 @@
-#include "sheet/contact_sheet.h"
+// trimbay-vision-sheet <video> <report.json> <out.png> [--start s]: the
+// contact sheet of a report, a page for every 60 sampled frames; the paths
+// written, one a line, on standard output.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) { return trimbay::runSheet(argc, argv); }
+#include <opencv2/imgcodecs.hpp>
+
+#include "command/arguments.h"
+#include "command/command_failure.h"
+#include "report/report_reader.h"
+#include "sheet/contact_sheet.h"
+#include "video/video_source.h"
+
+using namespace trimbay;
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() < 3) {
+    return commandFailure(
+        "usage: trimbay-vision-sheet <video> <report.json> <out.png> [--start s]");
+  }
+  const Expected<double> start = startOption(args);
+  if (!start) return commandFailure(start.failure().message);
+  const std::optional<Report> report = readReportFile(args[1]);
+  if (!report) return commandFailure("not a report: " + args[1]);
+
+  VideoSource source;
+  if (Expected<void> opened = source.open(absolutePath(args[0])); !opened) {
+    return commandFailure(opened.failure().message);
+  }
+  const double from = *start;
+  if (Expected<void> started = source.beginDecoding(from, from + report->duration, 640); !started) {
+    return commandFailure(started.failure().message);
+  }
+  std::vector<cv::Mat> pages;
+  try {
+    pages = drawContactSheets(*report, source, from, source.pixelAspect());
+  } catch (const cv::Exception& error) {
+    return commandFailure("cannot draw the sheet: " + std::string(error.what()));
+  }
+  // The pages written, one path a line.
+  std::string written;
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    const std::string path = pagePath(args[2], page);
+    try {
+      if (!cv::imwrite(path, pages[page])) return commandFailure("cannot write " + path);
+    } catch (const cv::Exception&) {
+      return commandFailure("cannot write " + path);
+    }
+    written += path + "\n";
+  }
+  std::fwrite(written.data(), 1, written.size(), stdout);
+  return 0;
+}

@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "driver/run_parameters.h"
-#include "report/face_track_list.h"
+#include "answers/face_track_list.h"
+#include "answers/speaker_crop.h"
+#include "answers/text_cues.h"
+#include "command/arguments.h"
+#include "command/command_failure.h"
+#include "command/video_reference.h"
 #include "report/report_encoding.h"
 #include "report/report_reader.h"
-#include "report/speaker_crop.h"
-#include "report/text_cues.h"
-#include "sheet/command_failure.h"
-#include "sheet/video_reference.h"
 #include "video/video_source.h"
 
 namespace trimbay {
@@ -107,43 +107,6 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
   html += scriptSafe(viewText);
   html += page.substr(viewAt + kViewSlot.size());
   return html;
-}
-
-int runView(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() < 3) {
-    return commandFailure(
-        "usage: trimbay-vision-view <video> <report.json> <out.html> [--start s]");
-  }
-  const std::optional<double> start = argument("--start", args);
-  if (std::find(args.begin(), args.end(), "--start") != args.end() &&
-      !(start && std::isfinite(*start))) {
-    return commandFailure("--start needs a number of seconds");
-  }
-  const std::optional<Report> report = readReportFile(args[1]);
-  if (!report) return commandFailure("not a report: " + args[1]);
-
-  // The video is opened only to learn how its pictures are turned for display.
-  const std::filesystem::path video = absolutePath(args[0]);
-  VideoSource source;
-  if (Expected<void> opened = source.open(video.string()); !opened) {
-    return commandFailure(opened.failure().message);
-  }
-  const std::filesystem::path out = absolutePath(args[2]);
-  ReviewPageSettings settings;
-  settings.videoUrl = videoReference(video, out.parent_path());
-  settings.name = video.filename().string();
-  settings.start = start.value_or(0);
-  settings.rotation = source.rotation();
-  settings.pixelAspect = source.pixelAspect();
-  const std::optional<std::string> html = reviewPage(*report, settings);
-  if (!html) return commandFailure("not a report: " + args[1]);
-
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  file << *html;
-  file.close();
-  if (!file) return commandFailure("cannot write " + args[2]);
-  return 0;
 }
 
 }  // namespace trimbay

@@ -27,7 +27,4 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
 // written as \u escapes, which every JSON reader reads back unchanged.
 std::string scriptSafe(std::string_view json);
 
-// The command: trimbay-vision-view <video> <report.json> <out.html> [--start s].
-int runView(int argc, char** argv);
-
 }  // namespace trimbay

@@ -1,3 +1,50 @@
-#include "sheet/review_page.h"
+// trimbay-vision-view <video> <report.json> <out.html> [--start s]: the
+// review page of a report, beside the video it names by a relative URL.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) { return trimbay::runView(argc, argv); }
+#include "command/arguments.h"
+#include "command/command_failure.h"
+#include "command/video_reference.h"
+#include "report/report_reader.h"
+#include "sheet/review_page.h"
+#include "video/video_source.h"
+
+using namespace trimbay;
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() < 3) {
+    return commandFailure(
+        "usage: trimbay-vision-view <video> <report.json> <out.html> [--start s]");
+  }
+  const Expected<double> start = startOption(args);
+  if (!start) return commandFailure(start.failure().message);
+  const std::optional<Report> report = readReportFile(args[1]);
+  if (!report) return commandFailure("not a report: " + args[1]);
+
+  // The video is opened only to learn how its pictures are turned for display.
+  const std::filesystem::path video = absolutePath(args[0]);
+  VideoSource source;
+  if (Expected<void> opened = source.open(video.string()); !opened) {
+    return commandFailure(opened.failure().message);
+  }
+  const std::filesystem::path out = absolutePath(args[2]);
+  ReviewPageSettings settings;
+  settings.videoUrl = videoReference(video, out.parent_path());
+  settings.name = video.filename().string();
+  settings.start = *start;
+  settings.rotation = source.rotation();
+  settings.pixelAspect = source.pixelAspect();
+  const std::optional<std::string> html = reviewPage(*report, settings);
+  if (!html) return commandFailure("not a report: " + args[1]);
+
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << *html;
+  file.close();
+  if (!file) return commandFailure("cannot write " + args[2]);
+  return 0;
+}

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "command/message_line.h"
+#include "command/output.h"
 #include "driver/analysis_run.h"
-#include "driver/message_line.h"
 #include "driver/messages.h"
-#include "driver/output.h"
 #include "engine/installed_vision.h"
 #include "report/report_encoding.h"
 #include "report/report_reader.h"
@@ -135,8 +135,12 @@ int analyse(const std::vector<std::string>& args) {
   std::optional<RangePart> part =
       readPartWords(std::vector<std::string>(args.begin() + 1, args.begin() + 6));
   if (!part) return fail("the part is not <first> <end> <next sample> <next text> <last cut>");
+  const std::vector<std::string> tool = toolArguments(args.begin() + 6, args.end());
+  // A wrong command line is the run's to report.
+  const Expected<RunParameters> parameters = readCommandLine(tool);
+  const LoopStart from = parameters ? loopStart(*parameters, *part) : LoopStart{};
   StandardStreams output;
-  return runAnalysis(toolArguments(args.begin() + 6, args.end()), installedVision, output, *part);
+  return runAnalysis(tool, installedVision, output, from);
 }
 
 int merge(const std::vector<std::string>& args) {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "driver/number_text.h"
+#include "command/number_text.h"
 #include "report/json_writer.h"
 
 namespace trimbay {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "driver/frame_loop.h"
 #include "driver/run_parameters.h"
+#include "split/range_part.h"
 #include "video/frame_source.h"
 
 namespace trimbay {

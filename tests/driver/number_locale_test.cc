@@ -3,7 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include "driver/number_text.h"
+#include "command/number_text.h"
 
 // Read by LeakSanitizer in sanitizer builds: glibc keeps the locale path it
 // parsed from LOCPATH for the life of the process.

@@ -1,4 +1,5 @@
 #include "driver/run_parameters.h"
+#include "command/arguments.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "driver/number_text.h"
+#include "command/number_text.h"
 
 namespace trimbay {
 namespace {

@@ -8,11 +8,11 @@
 #include <opencv2/imgcodecs.hpp>
 #include <regex>
 
+#include "command/video_reference.h"
 #include "report/report_encoding.h"
 #include "report/report_reader.h"
 #include "sheet/review_page.h"
 #include "sheet/review_page_support.h"
-#include "sheet/video_reference.h"
 #include "support/tool_runner.h"
 
 namespace trimbay {

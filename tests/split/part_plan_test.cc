@@ -73,8 +73,9 @@ TEST(PartPlan, PartsGiveWhatTheWholeRunGives) {
       std::optional<RangePart> part = readPartWords(partWords(plan->parts[k]));
       ASSERT_TRUE(part);
       CountingVision vision;
-      FakeFrameSource source(from(partDecodeStart(p, part->firstSpan)));
-      Expected<LoopResult> result = analyseFrames(source, p, vision, 1, {}, *part);
+      const LoopStart start = loopStart(p, *part);
+      FakeFrameSource source(from(*start.decodeFrom));
+      Expected<LoopResult> result = analyseFrames(source, p, vision, 1, {}, start);
       ASSERT_TRUE(result);
       Report report;
       report.duration = 95;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/model_paths.h"
+#include "engine/runtime/model_paths.h"
 
 namespace trimbay::test {
 

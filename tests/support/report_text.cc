@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "report/edit_distance.h"
+#include "answers/edit_distance.h"
 
 namespace trimbay::test {
 

@@ -1,0 +1,337 @@
+#include "engine/text/text_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/runtime/opencv_errors.h"
+#include "engine/runtime/pixel_boxes.h"
+#include "engine/text/diacritics.h"
+#include "engine/text/line_crop.h"
+#include "engine/text/text_confidence.h"
+
+namespace trimbay {
+
+namespace {
+
+// The line read in `box`, cut where a wide run of background separates two
+// runs of text, each part with its own box in frame pixels.
+std::vector<std::pair<cv::Rect2d, DecodedLine>> splitLine(const cv::Rect2d& box,
+                                                          const DecodedLine& whole) {
+  if (!(whole.stepWidth > 0)) return {{box, whole}};
+  // Steps are measured on the crop scaled to the recogniser's height.
+  const auto wideGap = static_cast<std::size_t>(
+      std::ceil(TextRecognizer::kSplitGapHeights * box.height / whole.stepWidth));
+  std::vector<DecodedLine> parts = splitAtGaps(whole, std::max<std::size_t>(wideGap, 1));
+  if (parts.size() == 1) return {{box, whole}};
+  std::vector<std::pair<cv::Rect2d, DecodedLine>> lines;
+  for (DecodedLine& part : parts) {
+    // From a little before the first character's step to a little after the
+    // last one's: a character spans a few steps around its peak.
+    const double left = box.x + (static_cast<double>(part.firstStep) - 2) * whole.stepWidth;
+    const double right = box.x + (static_cast<double>(part.lastStep) + 3) * whole.stepWidth;
+    const cv::Rect2d partBox(cv::Point2d(std::max(left, box.x), box.y),
+                             cv::Point2d(std::min(right, box.x + box.width), box.y + box.height));
+    lines.emplace_back(partBox, std::move(part));
+  }
+  return lines;
+}
+
+// A line's height: its upright box's, or a turned line's short side.
+double lineHeight(const DetectedLine& line) {
+  return line.turned ? std::min<double>(line.turned->size.width, line.turned->size.height)
+                     : line.box.height;
+}
+
+}  // namespace
+
+// Where unread lines are cut from: the given picture, or a finer picture of a
+// part of it.
+struct TextReader::Source {
+  cv::Mat picture;
+  cv::Point2d origin;  // the part's top-left corner, in the given picture's pixels
+  double scaleX = 1;
+  double scaleY = 1;
+
+  bool finer(const cv::Mat& given) const { return picture.data != given.data; }
+  // A box or a turned line of the given picture, on this one.
+  cv::Rect2d box(const cv::Rect2d& b) const {
+    return {(b.x - origin.x) * scaleX, (b.y - origin.y) * scaleY, b.width * scaleX,
+            b.height * scaleY};
+  }
+  cv::RotatedRect line(const cv::RotatedRect& r) const {
+    return {cv::Point2f(static_cast<float>((r.center.x - origin.x) * scaleX),
+                        static_cast<float>((r.center.y - origin.y) * scaleY)),
+            cv::Size2f(static_cast<float>(r.size.width * scaleX),
+                       static_cast<float>(r.size.height * scaleX)),
+            r.angle};
+  }
+};
+
+// A line the detector found and memory did not hold, with its cut.
+struct TextReader::Detected {
+  DetectedLine line;
+  cv::Mat crop;  // along its own axes when it is turned
+};
+
+Expected<std::vector<TextObservation>> TextReader::read(const cv::Mat& rgb, float minimumHeight,
+                                                        const FinerPicture& finer, bool afresh,
+                                                        const LineFinder& find) {
+  if (afresh) forget();
+  ++counts_.readings;
+  Expected<std::vector<TextObservation>> lines = readLines(rgb, minimumHeight, finer, find);
+  if (!lines) forget();
+  return lines;
+}
+
+Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
+                                                             float minimumHeight,
+                                                             const FinerPicture& finer,
+                                                             const LineFinder& find) {
+  Expected<cv::Mat> grey = catchingOpenCv([&]() -> Expected<cv::Mat> {
+    cv::Mat made;
+    cv::cvtColor(rgb, made, cv::COLOR_RGB2GRAY);
+    return made;
+  });
+  if (!grey) return grey.failure();
+  if (std::optional<std::vector<TextObservation>> same = memory_.unchangedPicture(*grey)) {
+    return std::move(*same);
+  }
+
+  // Find the lines.
+  ++counts_.detections;
+  const double leastHeight = static_cast<double>(minimumHeight) * rgb.rows;
+  Expected<std::vector<DetectedLine>> found = find ? find() : detector_.detect(rgb, leastHeight);
+  if (!found) return found.failure();
+  if (Expected<void> lower = addLowerLines(rgb, *grey, leastHeight, finer, *found); !lower) {
+    return lower.failure();
+  }
+
+  // Those remembered as they were need no reading.
+  std::vector<const LineMemory::Line*> remembered;
+  std::vector<Detected> unread;
+  for (const DetectedLine& line : *found) {
+    remembered.push_back(memory_.unchangedLine(*grey, line.box));
+    if (!remembered.back()) unread.push_back({line, cv::Mat()});
+  }
+
+  const Source source = sourceFor(rgb, unread, finer);
+  if (Expected<void> cut = cutOut(source, unread); !cut) return cut.failure();
+  Expected<std::vector<DecodedLine>> read = recognise(unread);
+  if (!read) return read.failure();
+
+  // Every line in reading order, remembered or read now, into the reading.
+  LineMemory::Reading reading(*grey);
+  std::size_t next = 0;
+  for (const LineMemory::Line* line : remembered) {
+    if (line) {
+      reading.keep(*line);
+      continue;
+    }
+    // Steps measured on the finer picture, in the given picture's pixels.
+    (*read)[next].stepWidth /= source.scaleX;
+    Expected<void> added = addLine(rgb, source, unread[next], (*read)[next], reading);
+    if (!added) return added.failure();
+    ++next;
+  }
+  std::vector<TextObservation> lines = reading.reported();
+  memory_.commit(std::move(reading));
+  return lines;
+}
+
+void TextReader::forget() {
+  memory_.forget();
+  lastLower_.reset();
+}
+
+namespace {
+
+// Where the finer search begins: a third of the way up from the bottom.
+int finerSearchTop(const cv::Mat& rgb) { return rgb.rows * 2 / 3; }
+
+bool searchesFiner(const cv::Mat& rgb, const FinerPicture& finer) {
+  return finer.at && finer.largest >= TextReader::kFinerSearchAtLeast && rgb.rows >= 8;
+}
+
+// Whether two grey pictures of the lower third show the same: no block of
+// 8 × 8 pixels changed by more than kBandChange levels on average. Film grain
+// and coding noise change a block by a few levels; a caption that comes, goes
+// or changes, or a picture moving behind it, by far more.
+bool sameBand(const cv::Mat& before, const cv::Mat& now) {
+  if (before.size() != now.size() || before.type() != now.type()) return false;
+  cv::Mat difference, blocks;
+  cv::absdiff(before, now, difference);
+  cv::resize(difference, blocks, cv::Size(std::max(1, now.cols / 8), std::max(1, now.rows / 8)), 0,
+             0, cv::INTER_AREA);
+  double most = 0;
+  cv::minMaxLoc(blocks, nullptr, &most);
+  return most <= TextReader::kBandChange;
+}
+
+}  // namespace
+
+Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey,
+                                         double minimumHeight, const FinerPicture& finer,
+                                         std::vector<DetectedLine>& found) {
+  if (!searchesFiner(rgb, finer)) return {};
+  const int top = finerSearchTop(rgb);
+  const cv::Rect region(0, top, rgb.cols, rgb.rows - top);
+  const cv::Mat band = grey(region);
+  // The lower third as it was at the last search: its lines as they were.
+  Expected<bool> same = catchingOpenCv(
+      [&]() -> Expected<bool> { return lastLower_ && sameBand(lastLower_->grey, band); });
+  if (!same) return same.failure();
+  if (!*same) {
+    Expected<std::vector<DetectedLine>> searched = searchLower(rgb, region, minimumHeight, finer);
+    if (!searched) return searched.failure();
+    lastLower_ = LowerThird{band.clone(), std::move(*searched)};
+  }
+  std::vector<DetectedLine> lower;
+  for (const DetectedLine& line : lastLower_->lines) {
+    const bool known = std::any_of(found.begin(), found.end(), [&](const DetectedLine& other) {
+      return (other.box & line.box).area() > 0;
+    });
+    if (!known) lower.push_back(line);
+  }
+  if (lower.empty()) return {};
+  found.insert(found.end(), lower.begin(), lower.end());
+  sortInReadingOrder(found);
+  return {};
+}
+
+Expected<std::vector<DetectedLine>> TextReader::searchLower(const cv::Mat& rgb,
+                                                            const cv::Rect& region,
+                                                            double minimumHeight,
+                                                            const FinerPicture& finer) {
+  const double scale = std::min(finer.largest, kFinerSearch);
+  // When the finer picture cannot be made, the lower third is searched at
+  // `rgb`'s size: only the small lines are lost.
+  Expected<cv::Mat> made = finer.at(scale, region);
+  if (!made) made = rgb(region);
+  const double scaleX = static_cast<double>(made->cols) / region.width;
+  const double scaleY = static_cast<double>(made->rows) / region.height;
+  ++counts_.finerSearches;
+  Expected<std::vector<DetectedLine>> lines =
+      detector_.detect(*made, minimumHeight * scaleY, kFinerSearchLongest);
+  if (!lines) return lines.failure();
+  std::vector<DetectedLine> lower;
+  for (const DetectedLine& line : *lines) {
+    // A line turned on a finer picture is cut along axes of that picture, and
+    // a line cut by the region's top is the whole frame's search's.
+    if (line.turned || line.box.y <= 1) continue;
+    // On the finer picture a full stop or comma at a line's end is a blob
+    // apart, too small to be a line: the box reaches a little further.
+    const double reach = kFinerReach * line.box.height;
+    const cv::Rect2d box =
+        cv::Rect2d(region.x + (line.box.x - reach) / scaleX, region.y + line.box.y / scaleY,
+                   (line.box.width + 2 * reach) / scaleX, line.box.height / scaleY) &
+        cv::Rect2d(0, 0, rgb.cols, rgb.rows);
+    lower.push_back({box, line.score, std::nullopt});
+  }
+  return lower;
+}
+
+Expected<void> TextReader::cutOut(const Source& source, std::vector<Detected>& unread) const {
+  for (Detected& line : unread) {
+    const Expected<cv::Mat> crop = catchingOpenCv([&]() -> Expected<cv::Mat> {
+      if (line.line.turned) return straightCrop(source.picture, source.line(*line.line.turned));
+      const cv::Rect pixels = pixelsCovering(source.box(line.line.box), source.picture.size());
+      return pixels.empty() ? cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0)) : source.picture(pixels);
+    });
+    if (!crop) return crop.failure();
+    line.crop = *crop;
+  }
+  return {};
+}
+
+Expected<std::vector<DecodedLine>> TextReader::recognise(const std::vector<Detected>& unread) {
+  if (unread.empty()) return std::vector<DecodedLine>{};
+  std::vector<cv::Mat> crops;
+  for (const Detected& line : unread) crops.push_back(line.crop);
+  Expected<std::vector<DecodedLine>> recognised = recognizer_.readCrops(crops);
+  if (recognised) counts_.recognitions += static_cast<int>(recognised->size());
+  return recognised;
+}
+
+TextReader::Source TextReader::sourceFor(const cv::Mat& rgb, const std::vector<Detected>& unread,
+                                         const FinerPicture& finer) const {
+  Source given{rgb, {0, 0}, 1, 1};
+  if (unread.empty() || !finer.at) return given;
+  // Small lines are read from a finer picture of the part of the frame they
+  // lie in. A failure to make it only costs the finer letters.
+  double lowest = INFINITY;
+  cv::Rect2d around = unread.front().line.box;
+  for (const Detected& line : unread) {
+    lowest = std::min(lowest, lineHeight(line.line));
+    around |= line.line.box;
+  }
+  const double wanted = std::min(finer.largest, TextRecognizer::kHeight / lowest);
+  if (!(wanted >= kFinerAtLeast)) return given;
+  const cv::Rect region = pixelsAround(around, 0, rgb.size());
+  Expected<cv::Mat> made = finer.at(wanted, region);
+  if (!made || made->cols <= region.width || made->rows <= region.height) return given;
+  const double scaleX = static_cast<double>(made->cols) / region.width;
+  const double scaleY = static_cast<double>(made->rows) / region.height;
+  return {std::move(*made), region.tl(), scaleX, scaleY};
+}
+
+Expected<void> TextReader::addLine(const cv::Mat& rgb, const Source& source, const Detected& line,
+                                   const DecodedLine& read, LineMemory::Reading& reading) {
+  std::vector<TextObservation> observations;
+  std::vector<LineMemory::Part> parts;
+  // A turned line is read whole: its parts would lie along its own axes.
+  const std::vector<std::pair<cv::Rect2d, DecodedLine>> pieces =
+      line.line.turned ? std::vector<std::pair<cv::Rect2d, DecodedLine>>{{line.line.box, read}}
+                       : splitLine(line.line.box, read);
+  for (const auto& [box, part] : pieces) {
+    std::string text = part.text;
+    std::string second;
+    if (isLatinText(text)) {
+      Expected<std::string> accented = secondReading(rgb, source, line, box, part.text);
+      if (!accented) return accented.failure();
+      second = std::move(*accented);
+      text = withDiacritics(text, second);
+    }
+    TextObservation observation;
+    observation.boundingBox = normalizedBox(box, rgb.size());
+    observation.candidates.push_back({std::move(text), lineConfidence(part.confidence, part.text)});
+    observations.push_back(std::move(observation));
+    parts.push_back({box, part.text, std::move(second)});
+  }
+  reading.add(line.line.box, std::move(observations), std::move(parts));
+  return {};
+}
+
+Expected<std::string> TextReader::secondReading(const cv::Mat& rgb, const Source& source,
+                                                const Detected& line, const cv::Rect2d& part,
+                                                const std::string& first) {
+  if (std::optional<std::string> before = memory_.secondReading(part, first)) return *before;
+  // Lines at least LatinReader::kLeastHeight high are read as they are on
+  // `rgb`, smaller ones from the finer picture made that high.
+  const Expected<cv::Mat> crop = catchingOpenCv([&]() -> Expected<cv::Mat> {
+    const std::optional<cv::RotatedRect>& turned = line.line.turned;
+    const double height = turned ? lineHeight(line.line) : part.height;
+    if (!source.finer(rgb) || height >= LatinReader::kLeastHeight) {
+      if (turned) return source.finer(rgb) ? straightCrop(rgb, *turned) : line.crop;
+      return rgb(pixelsAround(part, 0, rgb.size()));
+    }
+    const cv::Mat fine =
+        turned ? line.crop
+               : source.picture(pixelsAround(source.box(part), 0, source.picture.size()));
+    if (fine.rows <= LatinReader::kReadHeight) return fine;
+    cv::Mat scaled;
+    const double shrink = static_cast<double>(LatinReader::kReadHeight) / fine.rows;
+    cv::resize(fine, scaled,
+               cv::Size(std::max(1, static_cast<int>(std::lround(fine.cols * shrink))),
+                        LatinReader::kReadHeight),
+               0, 0, cv::INTER_AREA);
+    return scaled;
+  });
+  if (!crop) return crop.failure();
+  ++counts_.secondReadings;
+  Expected<std::vector<SecondReading>> readings = latin_.readCrop(*crop);
+  if (!readings) return readings.failure();
+  return bestSecondReading(first, *readings);
+}
+
+}  // namespace trimbay

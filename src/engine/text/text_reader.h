@@ -1,0 +1,142 @@
+// Reading the lines of text of a picture, for one thread, in the order of the
+// video: the text models are shared, while the memory of the last reading,
+// the recogniser's buffers and Tesseract's handles are the reader's own.
+//
+// A reading goes one way: find the lines; take the ones remembered as they
+// were from memory; cut the others out; recognise them; read the Latin ones
+// a second time (or take that second reading from memory); put its marks on
+// them; remember the reading.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "analysis/vision.h"
+#include "base/failure.h"
+#include "engine/text/latin_reader.h"
+#include "engine/text/line_memory.h"
+#include "engine/text/text_detector.h"
+#include "engine/text/text_recognizer.h"
+
+namespace trimbay {
+
+// The frame's picture at a finer scale than the one the reader is given, for
+// reading small letters: `largest` is how many times larger it can be made (1
+// when there is no finer picture), and `at(scale, region)` makes the part
+// `region` (pixels of the given picture) `scale` times as large, turned and
+// stretched like the given one.
+struct FinerPicture {
+  double largest = 1;
+  std::function<Expected<cv::Mat>(double scale, const cv::Rect& region)> at;
+};
+
+// The lines of a picture, found as TextDetector::detect finds them, perhaps
+// ahead of time on another thread.
+using LineFinder = std::function<Expected<std::vector<DetectedLine>>()>;
+
+class TextReader {
+ public:
+  // A finer picture is made only when it is at least this much larger.
+  static constexpr double kFinerAtLeast = 1.25;
+  // The lower third is searched on a picture this much finer at most, when
+  // the file's is at least kFinerSearchAtLeast times the given one, with the
+  // detector looking at it at most kFinerSearchLongest wide.
+  static constexpr double kFinerSearch = 1.5;
+  static constexpr double kFinerSearchAtLeast = 1.5;
+  static constexpr int kFinerSearchLongest = 1280;
+  // How far, in line heights, a line found there reaches past each end.
+  static constexpr double kFinerReach = 0.25;
+  // The lower third is searched again only when a block of it changed by
+  // more than this many levels on average since the last search.
+  static constexpr double kBandChange = 12;
+
+  TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin)
+      : detector_(std::move(detector)),
+        recognizer_(std::move(recognizer)),
+        latin_(std::move(latin)) {}
+
+  // The lines of text of an RGB picture at least `minimumHeight` of its
+  // height high, in reading order, each with one candidate. A line that is
+  // where it was at the last call, with its letters as they were, is not read
+  // again: the calls are meant to come in the order of the video. `afresh`
+  // forgets every earlier reading first; a reading that fails forgets them
+  // too.
+  //
+  // Lines are found on `rgb`. Lines less than the recogniser's height high
+  // are read from `finer`, when there is one, made up to that height: the
+  // letters of a small caption are then read from the file's own pixels.
+  // What is found and where stays as on `rgb`; only the strings gain.
+  //
+  // `find`, when given, gives the lines the reader's own detector would find
+  // on `rgb`; it is asked only when the picture has changed since the last
+  // reading.
+  Expected<std::vector<TextObservation>> read(const cv::Mat& rgb, float minimumHeight,
+                                              const FinerPicture& finer = {}, bool afresh = false,
+                                              const LineFinder& find = {});
+
+  // What the reader has done so far, for measuring.
+  struct Counts {
+    int readings = 0;
+    int detections = 0;      // readings on which the detector ran
+    int finerSearches = 0;   // readings whose lower third was searched on a finer picture
+    int recognitions = 0;    // lines recognised
+    int secondReadings = 0;  // lines read by Tesseract
+  };
+  const Counts& counts() const { return counts_; }
+
+ private:
+  struct Source;
+  struct Detected;
+  // Lines too small to be found on `rgb` (a caption 16 pixels high at 720p is
+  // 8 at the decode size): the lower third of the frame, where captions,
+  // names and tickers are, is searched again on a finer picture, and the
+  // lines found there that none of `found` overlaps join them, in `rgb`'s
+  // pixels.
+  // The search is made again only when the lower third of `grey` (the
+  // picture in grey) has changed since the last one.
+  Expected<void> addLowerLines(const cv::Mat& rgb, const cv::Mat& grey, double minimumHeight,
+                               const FinerPicture& finer, std::vector<DetectedLine>& found);
+  // The lines of `region` of `rgb`, found on the finer picture, in `rgb`'s
+  // pixels.
+  Expected<std::vector<DetectedLine>> searchLower(const cv::Mat& rgb, const cv::Rect& region,
+                                                  double minimumHeight, const FinerPicture& finer);
+  // Forgets every earlier reading and search.
+  void forget();
+  Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, float minimumHeight,
+                                                   const FinerPicture& finer,
+                                                   const LineFinder& find);
+  // Where the unread lines are cut from: `rgb`, or a finer picture of the
+  // part of it that holds them.
+  Source sourceFor(const cv::Mat& rgb, const std::vector<Detected>& unread,
+                   const FinerPicture& finer) const;
+  // Cuts each unread line out of `source`: its upright box, or, for a turned
+  // line, the line cut along its own axes and turned level.
+  Expected<void> cutOut(const Source& source, std::vector<Detected>& unread) const;
+  // Recognises the unread lines, in one batch.
+  Expected<std::vector<DecodedLine>> recognise(const std::vector<Detected>& unread);
+  // The observations of one line just recognised, its parts cut at wide
+  // gaps, those in Latin script with their accents; into `reading`.
+  Expected<void> addLine(const cv::Mat& rgb, const Source& source, const Detected& line,
+                         const DecodedLine& read, LineMemory::Reading& reading);
+  // The second reading of a Latin part of a line, from memory or Tesseract.
+  Expected<std::string> secondReading(const cv::Mat& rgb, const Source& source,
+                                      const Detected& line, const cv::Rect2d& part,
+                                      const std::string& first);
+
+  TextDetector detector_;
+  TextRecognizer recognizer_;
+  LatinReader latin_;
+  LineMemory memory_;
+  // The lower third at the last finer search, in grey, and what it found.
+  struct LowerThird {
+    cv::Mat grey;
+    std::vector<DetectedLine> lines;
+  };
+  std::optional<LowerThird> lastLower_;
+  Counts counts_;
+};
+
+}  // namespace trimbay
