@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/faces/face_reader.h"
+#include "engine/runtime/model_paths.h"
+#include "engine/runtime/onnx_runtime.h"
 #include "video/video_source.h"
 
 namespace trimbay::bench {
@@ -18,6 +21,30 @@ inline std::optional<Engine> loadEngine() {
     return std::nullopt;
   }
   return std::move(*engine);
+}
+
+// The face models alone, as the engine reads faces with them.
+inline std::optional<FaceReader> loadFaceReader() {
+  const ModelPaths paths = installedModelPaths();
+  Expected<std::shared_ptr<onnx::Runtime>> runtime = onnx::Runtime::load(paths.runtimeLibrary);
+  if (!runtime) {
+    std::fprintf(stderr, "%s\n", runtime.failure().message.c_str());
+    return std::nullopt;
+  }
+  Expected<FaceDetector> detector = FaceDetector::load(
+      *runtime, paths.faceDetector, paths.closeUpFaceDetector, paths.poseFaceDetector);
+  Expected<FaceMesh> mesh = FaceMesh::load(*runtime, paths.faceMesh);
+  Expected<FaceMesh> lipMesh =
+      FaceMesh::load(*runtime, paths.lipFaceMesh, FaceMesh::Model::refinedLips);
+  for (const Failure* failure :
+       {detector ? nullptr : &detector.failure(), mesh ? nullptr : &mesh.failure(),
+        lipMesh ? nullptr : &lipMesh.failure()}) {
+    if (failure) {
+      std::fprintf(stderr, "%s\n", failure->message.c_str());
+      return std::nullopt;
+    }
+  }
+  return FaceReader(std::move(*detector), std::move(*mesh), std::move(*lipMesh));
 }
 
 // Opens `path` into `source` and starts decoding all of it.

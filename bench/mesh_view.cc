@@ -20,6 +20,7 @@
 #include "bench_setup.h"
 #include "engine/engine.h"
 #include "engine/runtime/rgb_picture.h"
+#include "report/round_thousandths.h"
 #include "video/video_source.h"
 
 using namespace trimbay;
@@ -46,16 +47,16 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::optional<Engine> engine = bench::loadEngine();
+  std::optional<FaceReader> reader = bench::loadFaceReader();
   VideoSource source;
-  if (!engine || !bench::decodeWhole(source, argv[1], 640)) return 1;
+  if (!reader || !bench::decodeWhole(source, argv[1], 640)) return 1;
   constexpr int kTile = 384;
   std::vector<cv::Mat> tiles;
   double nextSample = 0;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     const double t = frame->presentationTime;
     if (at.empty()) {
-      if (!(nextSample <= t + 0.0005)) continue;
+      if (!(nextSample <= t + kSameReportTime)) continue;
       nextSample = t + 1 / fps;
       if (t < from || t > to) continue;
     } else if (std::none_of(at.begin(), at.end(),
@@ -64,11 +65,12 @@ int main(int argc, char** argv) {
     }
     Expected<cv::Mat> rgb = uprightRgb(frame->picture, frame->rotation, frame->pixelAspect);
     if (!rgb) continue;
-    Expected<std::vector<Engine::LocatedFace>> faces = engine->locateFaces(*rgb);
-    Expected<std::vector<FaceObservation>> observed = engine->faces(*rgb);
+    Expected<std::vector<LocatedFace>> faces = reader->locate(*rgb);
+    FaceTracks fresh;
+    Expected<std::vector<FaceObservation>> observed = reader->faces(*rgb, fresh);
     if (!faces || !observed) continue;
     for (std::size_t i = 0; i < faces->size() && i < observed->size(); ++i) {
-      const Engine::LocatedFace& face = (*faces)[i];
+      const LocatedFace& face = (*faces)[i];
       cv::Mat crop, tile;
       FaceMesh::drawCrop(*rgb, face.crop, crop);
       cv::resize(crop, tile, cv::Size(kTile, kTile), 0, 0, cv::INTER_LINEAR);

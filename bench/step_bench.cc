@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   VideoSource source;
   if (!engine || !bench::decodeWhole(source, argv[1], width, VideoSource::Scaling::onRequest))
     return 1;
+  Expected<std::unique_ptr<EngineTextStream>> text = engine->textStream();
+  if (!text) return std::fprintf(stderr, "%s\n", text.failure().message.c_str()), 1;
 
   using Clock = std::chrono::steady_clock;
   auto since = [](Clock::time_point begin) {
@@ -85,7 +87,8 @@ int main(int argc, char** argv) {
     (due.detect ? detectedCpu : followedCpu).push_back(faceCpu.back());
     if (due.text) {
       begin = Clock::now();
-      lines += readTextLines(engineFrame, due.afresh).size();
+      if (due.afresh) (*text)->restart();
+      lines += readTextLines(engineFrame, **text).size();
       textMillis.push_back(since(begin));
     }
   }
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
   report("  on frames where the detectors ran", detectedCpu, detectedCpu.size(), "frames");
   report("  on frames where faces were followed", followedCpu, followedCpu.size(), "frames");
   report("text step", textMillis, lines, "lines");
-  const TextReader::Counts& counts = engine->textCounts();
+  const TextReader::Counts& counts = (*text)->counts();
   if (counts.readings > 0) {
     std::printf(
         "text: %d readings, %d with the detector, %d lines recognised, %d read by Tesseract\n",

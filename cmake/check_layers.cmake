@@ -18,7 +18,7 @@ set(may_engine ${may_engine/runtime} engine/runtime engine/faces engine/text eng
 # The tool's own main file makes the engine; its library does not use it.
 set(may_driver base command report video analysis engine)
 set(may_split ${may_driver} driver)
-set(may_sheet base command report answers video analysis)
+set(may_sheet base command report answers video analysis engine/runtime)
 set(may_export base command report answers video analysis engine/runtime engine/voice)
 
 if(NOT SOURCE)

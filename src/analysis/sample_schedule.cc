@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "report/round_thousandths.h"
+
 namespace trimbay {
 
 std::int64_t memorySpan(double t) {
@@ -17,15 +19,15 @@ std::int64_t memorySpan(double t) {
 FrameDue advance(SampleSchedule& schedule, double t, bool cut) {
   FrameDue due;
   if (cut) schedule.nextSample = t;
-  if (!(schedule.nextSample <= t + kDueTolerance)) return due;
+  if (!(schedule.nextSample <= t + kSameReportTime)) return due;
   due.sample = true;
   schedule.nextSample = t + schedule.interval;
   const std::int64_t sampleSpan = memorySpan(t);
   due.detect =
-      cut || schedule.nextDetection <= t + kDueTolerance || schedule.lastSampleSpan != sampleSpan;
+      cut || schedule.nextDetection <= t + kSameReportTime || schedule.lastSampleSpan != sampleSpan;
   schedule.lastSampleSpan = sampleSpan;
   if (due.detect) schedule.nextDetection = t + kFaceDetectionEvery;
-  due.text = schedule.textEvery > 0 && schedule.nextText <= t + kDueTolerance;
+  due.text = schedule.textEvery > 0 && schedule.nextText <= t + kSameReportTime;
   if (!due.text) return due;
   schedule.nextText = t + schedule.textEvery;
   const std::int64_t span = memorySpan(t);

@@ -22,9 +22,6 @@
 
 namespace trimbay {
 
-// Both schedules allow a due time this far after the frame's time.
-constexpr double kDueTolerance = 0.0005;
-
 constexpr double kTextMemorySpan = 30;
 // At most this long between two detections of the faces: a face that comes
 // into the picture is found within it.

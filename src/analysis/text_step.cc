@@ -24,10 +24,10 @@ std::optional<TextLine> textLine(const TextObservation& observation) {
 
 void findTextLines(FrameVision& vision) { vision.findTexts(kMinimumTextHeight); }
 
-std::vector<TextLine> readTextLines(FrameVision& vision, bool afresh) {
+std::vector<TextLine> readTextLines(FrameVision& vision, TextStream& stream) {
   std::vector<TextLine> lines;
   // A failed recognition is dropped: the frame lists no lines.
-  Expected<std::vector<TextObservation>> found = vision.texts(kMinimumTextHeight, afresh);
+  Expected<std::vector<TextObservation>> found = vision.texts(kMinimumTextHeight, stream);
   if (!found) return lines;
   for (const TextObservation& observation : *found) {
     if (std::optional<TextLine> line = textLine(observation)) lines.push_back(std::move(*line));

@@ -9,10 +9,10 @@
 
 namespace trimbay {
 
-// Reads the frame's text (after its faces) and returns the accepted lines in
-// the recogniser's order, possibly none. A recognition that fails on this
-// frame gives none. `afresh`: nothing is taken from earlier readings.
-std::vector<TextLine> readTextLines(FrameVision& vision, bool afresh);
+// Reads the frame's text (after its faces) through `stream` and returns the
+// accepted lines in the recogniser's order, possibly none. A recognition that
+// fails on this frame gives none.
+std::vector<TextLine> readTextLines(FrameVision& vision, TextStream& stream);
 // Finds the frame's lines ahead of readTextLines, on another thread (see
 // FrameVision::findTexts).
 void findTextLines(FrameVision& vision);

@@ -88,6 +88,18 @@ struct FaceTracks {
   std::vector<FaceTrack> faces;
 };
 
+// What reading text keeps from one reading to the next: the memory of the
+// last reading, and the readers' own buffers. The one lane that reads text
+// owns it and reads every frame's text through it, in the order of the
+// video.
+class TextStream {
+ public:
+  virtual ~TextStream() = default;
+  // Forgets every earlier reading: at the fixed places where the memory of
+  // the text starts again.
+  virtual void restart() = 0;
+};
+
 // One frame's picture in the engine's hands. A failure is that frame's
 // alone: the frame then counts as having nothing.
 class FrameVision {
@@ -103,11 +115,10 @@ class FrameVision {
     FaceTracks fresh;
     return faces(fresh);
   }
-  // The lines of text at least `minimumHeight` of the frame high. Readings
-  // are asked for in the order of the video, and the engine may report a line
-  // as it read it before while it stays as it was; `afresh` asks it to forget
-  // the earlier readings first.
-  virtual Expected<std::vector<TextObservation>> texts(float minimumHeight, bool afresh) = 0;
+  // The lines of text at least `minimumHeight` of the frame high, read
+  // through `stream`, which may report a line as it read it before while it
+  // stays as it was.
+  virtual Expected<std::vector<TextObservation>> texts(float minimumHeight, TextStream& stream) = 0;
   // Finds the lines of text now, on the calling thread, so that texts() with
   // the same height finds them found: the part of reading that depends on no
   // earlier reading, which another thread can do ahead. texts() gives the
@@ -127,6 +138,9 @@ class Vision {
   virtual Expected<std::unique_ptr<FrameVision>> frame(const Picture& picture,
                                                        DisplayRotation rotation,
                                                        double pixelAspect) = 0;
+  // A stream of text readings of its own, for the lane that reads text; may
+  // wait for the models, and fails as frame() does.
+  virtual Expected<std::unique_ptr<TextStream>> textStream() = 0;
   // Whether frame() answers at once: false while the models still load.
   virtual bool ready() { return true; }
 };

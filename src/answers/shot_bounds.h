@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "report/records.h"
+#include "report/round_thousandths.h"
 
 namespace trimbay {
-
-// Report times are rounded to thousandths: times this close are one.
-inline constexpr double kSameReportTime = 0.0005;
 
 // The bounds, first to last: none when the range has no frame and no
 // duration. Shot n (from 1) runs from bounds[n - 1] to bounds[n].

@@ -7,6 +7,7 @@
 
 #include "answers/edit_distance.h"
 #include "answers/shot_bounds.h"
+#include "base/box_overlap.h"
 #include "base/utf8.h"
 
 namespace trimbay {
@@ -14,10 +15,7 @@ namespace trimbay {
 namespace {
 
 double overlap(const TextLine& a, const TextLine& b) {
-  const double w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-  const double h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
-  if (w <= 0 || h <= 0) return 0;
-  return w * h / (a.w * a.h + b.w * b.h - w * h);
+  return intersectionOverUnion(BoxExtent{a.x, a.y, a.w, a.h}, BoxExtent{b.x, b.y, b.w, b.h});
 }
 
 bool sameText(const std::string& a, const std::string& b) {
@@ -175,6 +173,10 @@ std::vector<TextCue> textCuesOf(const Report& report, double start) {
     return a.start != b.start ? a.start < b.start : a.y < b.y;
   });
   return cues;
+}
+
+CuePlace cuePlace(const TextCue& cue) {
+  return {std::clamp(cue.y, 0.0, 1.0), std::clamp(cue.x + cue.w / 2, 0.0, 1.0)};
 }
 
 }  // namespace trimbay

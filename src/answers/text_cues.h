@@ -20,6 +20,15 @@ struct TextCue {
   std::size_t readings = 0;
 };
 
+// Where a cue is shown over the picture, as WebVTT places a cue: `line` at
+// the reading's y and `position` at its middle across, each a fraction of the
+// picture within 0 to 1.
+struct CuePlace {
+  double line = 0;
+  double position = 0;
+};
+CuePlace cuePlace(const TextCue& cue);
+
 // Two readings are one line when their boxes overlap by an IoU of at least
 // this, and their strings differ in at most this share of the longer one's
 // letters (at least one): a recogniser reads a letter or two differently

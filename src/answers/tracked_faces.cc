@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "answers/shot_bounds.h"
+#include "base/box_overlap.h"
 
 namespace trimbay {
 
@@ -13,10 +14,7 @@ constexpr double kLeastOverlap = 0.3;
 constexpr std::size_t kLongestStep = 5;  // frames: a gap of four without the face
 
 double overlap(const Face& a, const Face& b) {
-  const double w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-  const double h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
-  if (w <= 0 || h <= 0) return 0;
-  return w * h / (a.w * a.h + b.w * b.h - w * h);
+  return intersectionOverUnion(BoxExtent{a.x, a.y, a.w, a.h}, BoxExtent{b.x, b.y, b.w, b.h});
 }
 
 struct Track {

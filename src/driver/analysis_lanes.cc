@@ -92,13 +92,33 @@ FrameVision* AnalysisLanes::visionOf(Slot& slot) {
       slot.vision = std::move(*made);
       return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!failure_) failure_ = made.failure();
+    fail(made.failure());
   });
   return slot.vision.get();
 }
 
+void AnalysisLanes::readText(Slot& slot, FrameVision& vision, std::unique_ptr<TextStream>& stream) {
+  if (!stream) {
+    Expected<std::unique_ptr<TextStream>> made = vision_.textStream();
+    if (!made) {
+      fail(made.failure());
+      return;
+    }
+    stream = std::move(*made);
+  } else if (slot.due.afresh) {
+    stream->restart();
+  }
+  slot.record.text = readTextLines(vision, *stream);
+}
+
+void AnalysisLanes::fail(Failure failure) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!failure_) failure_ = std::move(failure);
+}
+
 void AnalysisLanes::faceLane() {
+  // With one worker this lane reads the text too, through a stream of its own.
+  std::unique_ptr<TextStream> text;
   while (std::optional<std::shared_ptr<Stretch>> stretch = stretches_.pop()) {
     // Faces are followed from frame to frame within the stretch only.
     FaceTracks tracks;
@@ -107,7 +127,7 @@ void AnalysisLanes::faceLane() {
       if (FrameVision* vision = visionOf(frame)) {
         frame.record.faces = measureFaces(frame.frame.picture, *vision, tracks);
         if (oneWorker_ && frame.due.text) {
-          frame.record.text = readTextLines(*vision, frame.due.afresh);
+          readText(frame, *vision, text);
         } else if (frame.due.text && !frame.still && !frame.textStarted.load()) {
           // The text lane is behind: its next frames' lines are found here.
           findTextLines(*vision);
@@ -119,12 +139,13 @@ void AnalysisLanes::faceLane() {
 }
 
 void AnalysisLanes::textLane() {
+  // Text is read in the order of the video because this lane alone reads it,
+  // through the stream it owns.
+  std::unique_ptr<TextStream> text;
   while (std::optional<std::shared_ptr<Slot>> slot = texts_.pop()) {
     Slot& frame = **slot;
     frame.textStarted = true;
-    if (FrameVision* vision = visionOf(frame)) {
-      frame.record.text = readTextLines(*vision, frame.due.afresh);
-    }
+    if (FrameVision* vision = visionOf(frame)) readText(frame, *vision, text);
     done(frame);
   }
 }

@@ -4,9 +4,9 @@
 // Faces are followed from one sampled frame to the next within a stretch (see
 // SampleSchedule), so a stretch's frames are measured in order, by one lane,
 // which takes the whole stretch; stretches go to lanes as they come. Text is
-// read one frame at a time in frame order, as the engine's memory of the last
-// reading asks. With one worker, one thread measures each frame's faces, then
-// its text, frame after frame. With more, text has a thread and faces the
+// read one frame at a time in frame order, by the one lane that owns the
+// stream of readings (its memory of the last reading). With one worker, one thread measures each
+// frame's faces, then its text, frame after frame. With more, text has a thread and faces the
 // others, which also find the lines of text of frames the text lane has not
 // reached yet (the part of reading that depends on no earlier reading). The
 // records come back in frame order, and where a stretch starts
@@ -73,6 +73,11 @@ class AnalysisLanes {
   void textLane();
   // The frame's engine, asked for on first use; nothing when it cannot be had.
   FrameVision* visionOf(Slot& slot);
+  // Reads the frame's text through `stream`, the calling lane's own, made on
+  // first use; it starts again where the frame is due afresh.
+  void readText(Slot& slot, FrameVision& vision, std::unique_ptr<TextStream>& stream);
+  // Ends the run with a fault of the installation.
+  void fail(Failure failure);
   void done(Slot& slot);
 
   Vision& vision_;

@@ -33,6 +33,14 @@ Expected<std::unique_ptr<FrameVision>> BackgroundEngine::frame(const Picture& pi
       std::make_unique<EngineFrame>(engine_->value(), picture, rotation, pixelAspect));
 }
 
+Expected<std::unique_ptr<TextStream>> BackgroundEngine::textStream() {
+  std::call_once(taken_, [this] { engine_.emplace(loading_.get()); });
+  if (!*engine_) return engine_->failure();
+  Expected<std::unique_ptr<EngineTextStream>> stream = engine_->value().textStream();
+  if (!stream) return stream.failure();
+  return std::unique_ptr<TextStream>(std::move(*stream));
+}
+
 bool BackgroundEngine::ready() { return loaded_->load(std::memory_order_acquire); }
 
 }  // namespace trimbay

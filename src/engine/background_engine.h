@@ -30,6 +30,7 @@ class BackgroundEngine final : public Vision {
   // installation.
   Expected<std::unique_ptr<FrameVision>> frame(const Picture& picture, DisplayRotation rotation,
                                                double pixelAspect) override;
+  Expected<std::unique_ptr<TextStream>> textStream() override;
   bool ready() override;
 
  private:

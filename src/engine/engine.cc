@@ -26,14 +26,26 @@ Expected<Engine> Engine::load(const ModelPaths& paths) {
   Expected<LatinReader> latin = LatinReader::load(paths.latinText, paths.vietnameseText);
   if (!latin) return latin.failure();
   TextDetector lines = text->forAnotherThread();
+  auto models = std::unique_ptr<TextModels>(
+      new TextModels{paths, std::move(*text), std::move(*reader), {}, std::move(*latin)});
   return Engine(FaceReader(std::move(*faces), std::move(*mesh), std::move(*lipMesh)),
-                std::move(lines),
-                TextReader(std::move(*text), std::move(*reader), std::move(*latin)));
+                std::move(lines), std::move(models));
 }
 
-Expected<std::vector<Engine::LocatedFace>> Engine::locateFaces(const cv::Mat& rgb) {
-  FaceReaders::Borrowed reader = faceReaders_->borrow();
-  return reader->locate(rgb);
+Expected<std::unique_ptr<EngineTextStream>> Engine::textStream() {
+  std::optional<LatinReader> latin;
+  {
+    std::lock_guard<std::mutex> lock(text_->mutex);
+    latin.swap(text_->firstLatin);
+  }
+  if (!latin) {
+    Expected<LatinReader> loaded =
+        LatinReader::load(text_->paths.latinText, text_->paths.vietnameseText);
+    if (!loaded) return loaded.failure();
+    latin.emplace(std::move(*loaded));
+  }
+  return std::make_unique<EngineTextStream>(TextReader(
+      text_->detector.forAnotherThread(), text_->recognizer.forAnotherThread(), std::move(*latin)));
 }
 
 Expected<std::vector<DetectedLine>> Engine::findLines(const cv::Mat& rgb, float minimumHeight) {

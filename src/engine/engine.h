@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -19,10 +20,24 @@
 
 namespace trimbay {
 
+// A stream of text readings: a reader of the engine's text models with its
+// own memory of the last reading, owned by whoever reads the text.
+class EngineTextStream final : public TextStream {
+ public:
+  explicit EngineTextStream(TextReader reader) : reader_(std::move(reader)) {}
+  void restart() override { reader_.forget(); }
+  TextReader& reader() { return reader_; }
+  // What the stream's reader has done so far, for measuring.
+  const TextReader::Counts& counts() const { return reader_.counts(); }
+
+ private:
+  TextReader reader_;
+};
+
 // The models are loaded once and shared. faces() and findLines() may be
 // called from any number of threads at once, each call measuring with
-// buffers no other call is using; texts() from one thread at a time, in the
-// order of the video (it keeps the memory of the last reading), beside them.
+// buffers no other call is using; text is read through a stream of
+// readings (textStream()), which its owner reads in the order of the video.
 class Engine {
  public:
   // Loads the runtime and every model. A failure names the file that could
@@ -37,30 +52,30 @@ class Engine {
     FaceTracks fresh;
     return faces(rgb, fresh);
   }
-  // What faces() builds its observations from.
-  using LocatedFace = trimbay::LocatedFace;
-  Expected<std::vector<LocatedFace>> locateFaces(const cv::Mat& rgb);
-  // The lines of text of an RGB picture (see TextReader::read). From one
-  // thread at a time, in the order of the video.
-  Expected<std::vector<TextObservation>> texts(const cv::Mat& rgb, float minimumHeight,
-                                               const FinerPicture& finer = {}, bool afresh = false,
-                                               const LineFinder& find = {}) {
-    return textReader_->read(rgb, minimumHeight, finer, afresh, find);
-  }
-  // Where the lines of text of an RGB picture are, as texts() finds them:
-  // from any number of threads at once, beside it.
+  // A stream of text readings of its own. The first shares the Latin models
+  // loaded with the engine; any later one loads its own.
+  Expected<std::unique_ptr<EngineTextStream>> textStream();
+  // Where the lines of text of an RGB picture are, as a stream's reading
+  // finds them: from any number of threads at once, beside it.
   Expected<std::vector<DetectedLine>> findLines(const cv::Mat& rgb, float minimumHeight);
-  const TextReader::Counts& textCounts() const { return textReader_->counts(); }
 
  private:
-  Engine(FaceReader faces, TextDetector lines, TextReader text)
+  // The text models, from which each stream's readers are made.
+  struct TextModels {
+    ModelPaths paths;
+    TextDetector detector;
+    TextRecognizer recognizer;
+    std::mutex mutex;
+    std::optional<LatinReader> firstLatin;  // until the first stream takes it
+  };
+  Engine(FaceReader faces, TextDetector lines, std::unique_ptr<TextModels> text)
       : faceReaders_(std::make_unique<FaceReaders>(std::move(faces))),
         lineFinders_(std::make_unique<ReaderPool<TextDetector>>(std::move(lines))),
-        textReader_(std::make_unique<TextReader>(std::move(text))) {}
+        text_(std::move(text)) {}
 
   std::unique_ptr<FaceReaders> faceReaders_;
   std::unique_ptr<ReaderPool<TextDetector>> lineFinders_;
-  std::unique_ptr<TextReader> textReader_;
+  std::unique_ptr<TextModels> text_;
 };
 
 }  // namespace trimbay

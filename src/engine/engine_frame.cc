@@ -73,12 +73,14 @@ const Expected<std::vector<DetectedLine>>& EngineFrame::lines(float minimumHeigh
 
 void EngineFrame::findTexts(float minimumHeight) { static_cast<void>(lines(minimumHeight)); }
 
-Expected<std::vector<TextObservation>> EngineFrame::texts(float minimumHeight, bool afresh) {
+Expected<std::vector<TextObservation>> EngineFrame::texts(float minimumHeight, TextStream& stream) {
+  auto* own = dynamic_cast<EngineTextStream*>(&stream);
+  if (own == nullptr) return Failure{"a text stream of another engine"};
   const Expected<cv::Mat>& picture = rgb();
   if (!picture) return picture.failure();
   Expected<std::vector<TextObservation>> found =
-      engine_.texts(*picture, minimumHeight, finer(picture->size()), afresh,
-                    [this, minimumHeight] { return lines(minimumHeight); });
+      own->reader().read(*picture, minimumHeight, finer(picture->size()),
+                         [this, minimumHeight] { return lines(minimumHeight); });
   if (found) {
     for (TextObservation& line : *found) line.boundingBox = storedBox(line.boundingBox, rotation_);
   }

@@ -23,7 +23,8 @@ class EngineFrame final : public FrameVision {
 
   using FrameVision::faces;
   Expected<std::vector<FaceObservation>> faces(FaceTracks& tracks) override;
-  Expected<std::vector<TextObservation>> texts(float minimumHeight, bool afresh) override;
+  // `stream` is one of the engine's own (Engine::textStream).
+  Expected<std::vector<TextObservation>> texts(float minimumHeight, TextStream& stream) override;
   void findTexts(float minimumHeight) override;
 
  private:

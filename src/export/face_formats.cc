@@ -6,16 +6,11 @@
 #include "answers/speaker_crop.h"
 #include "report/json_writer.h"
 #include "report/round_thousandths.h"
+#include "report/shortest_text.h"
 
 namespace trimbay {
 
 namespace {
-
-std::string shortest(double value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, ec == std::errc() ? end : text);
-}
 
 void member(JsonWriter& json, const char* name, double value) {
   json.key(name);
@@ -121,18 +116,18 @@ std::string facesCsv(const FaceTrackList& list) {
       out += ',';
       out += std::to_string(track.shot);
       out += ',';
-      out += shortest(roundThousandths(f.t));
+      out += shortestText(roundThousandths(f.t));
       for (double v :
            {f.face.x, f.face.y, f.face.w, f.face.h, f.face.mouth, f.face.lip, f.face.conf}) {
         out += ',';
-        out += shortest(v);
+        out += shortestText(v);
       }
       out += f.speaking ? ",1" : ",0";
       if (const CropSpan* crop = cropOf(track.id, f.t)) {
         out += ",1";
         for (double v : {crop->x, crop->y, crop->w, crop->h}) {
           out += ',';
-          out += shortest(v);
+          out += shortestText(v);
         }
         out += '\n';
       } else {

@@ -25,7 +25,7 @@ std::string cueLine(const std::string& text) {
 
 std::string percent(double fraction) {
   char text[16];
-  std::snprintf(text, sizeof text, "%.1f%%", std::clamp(fraction, 0.0, 1.0) * 100);
+  std::snprintf(text, sizeof text, "%.1f%%", fraction * 100);
   return text;
 }
 
@@ -61,8 +61,9 @@ std::string cuesSrt(const std::vector<TextCue>& cues) {
 std::string cuesVtt(const std::vector<TextCue>& cues) {
   std::string out = "WEBVTT\n\n";
   for (const TextCue& cue : cues) {
+    const CuePlace place = cuePlace(cue);
     out += clockTime(cue.start, '.') + " --> " + clockTime(cue.end, '.') +
-           " line:" + percent(cue.y) + " position:" + percent(cue.x + cue.w / 2) +
+           " line:" + percent(place.line) + " position:" + percent(place.position) +
            " align:center\n" + vttText(cue.text) + "\n\n";
   }
   return out;

@@ -7,4 +7,7 @@ namespace trimbay {
 // infinities pass through).
 double roundThousandths(double v);
 
+// Report times are rounded to thousandths: times this close are one.
+inline constexpr double kSameReportTime = 0.0005;
+
 }  // namespace trimbay

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -10,12 +9,10 @@
 #include "answers/face_track_list.h"
 #include "answers/speaker_crop.h"
 #include "answers/tracked_faces.h"
-#include "command/arguments.h"
-#include "command/command_failure.h"
-#include "report/report_reader.h"
+#include "engine/runtime/rgb_picture.h"
 #include "report/round_thousandths.h"
 #include "sheet/label_text.h"
-#include "video/video_source.h"
+#include "sheet/track_colours.h"
 
 namespace trimbay {
 
@@ -23,12 +20,9 @@ namespace {
 
 const cv::Scalar kBackground(40, 40, 40);
 // One colour per face track, as the review page draws them (BGR).
-const cv::Scalar kTrackColours[] = {{80, 220, 80},  {101, 138, 255}, {251, 64, 224},
-                                    {89, 255, 178}, {129, 64, 255},  {255, 158, 140},
-                                    {64, 171, 255}, {218, 255, 100}};
-cv::Scalar trackColour(int track) {
-  constexpr int kCount = sizeof kTrackColours / sizeof kTrackColours[0];
-  return kTrackColours[std::max(track, 0) % kCount];
+cv::Scalar trackScalar(int track) {
+  const Rgb colour = trackColour(track);
+  return cv::Scalar(colour.blue, colour.green, colour.red);
 }
 const cv::Scalar kBand(0, 220, 255);
 const cv::Scalar kText(255, 200, 0);
@@ -38,7 +32,7 @@ constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
 
 bool atCut(const Report& report, double t) {
   return std::any_of(report.cuts.begin(), report.cuts.end(),
-                     [t](double cut) { return std::fabs(cut - t) < 0.0005; });
+                     [t](double cut) { return std::fabs(cut - t) < kSameReportTime; });
 }
 
 void label(cv::Mat& image, const std::string& text, cv::Point at, const cv::Scalar& colour,
@@ -92,7 +86,7 @@ void drawFrame(cv::Mat& cell, const Report& report, const Frame& frame,
   }
   for (std::size_t j = 0; j < frame.faces.size(); ++j) {
     const Face& face = frame.faces[j];
-    const cv::Scalar colour = trackColour(j < tracks.size() ? tracks[j] : 0);
+    const cv::Scalar colour = trackScalar(j < tracks.size() ? tracks[j] : 0);
     const cv::Rect box(cv::Point(static_cast<int>(face.x * w), static_cast<int>(face.y * h)),
                        cv::Point(static_cast<int>((face.x + face.w) * w),
                                  static_cast<int>((face.y + face.h) * h)));
@@ -145,7 +139,9 @@ void drawChart(cv::Mat& chart, const Report& report, const TrackedFaces& tracks,
   chart.setTo(cv::Scalar(25, 25, 25));
   const double length = std::max(span.to - span.from, 0.001);
   const int top = 20, bottom = chart.rows - 20;
-  const auto shown = [&](double t) { return t >= span.from - 0.0005 && t <= span.to + 0.0005; };
+  const auto shown = [&](double t) {
+    return t >= span.from - kSameReportTime && t <= span.to + kSameReportTime;
+  };
   // Scaled to the values shown (real mouths lie between 0.05 and 0.4), in
   // steps of 0.1, up to the largest value a mouth can have.
   double largestMouth = 0;
@@ -175,7 +171,7 @@ void drawChart(cv::Mat& chart, const Report& report, const TrackedFaces& tracks,
     }
   }
   for (std::size_t k = 0; k < tracks.count; ++k) {
-    const cv::Scalar colour = trackColour(static_cast<int>(k));
+    const cv::Scalar colour = trackScalar(static_cast<int>(k));
     if (points[k].size() > 1) cv::polylines(chart, points[k], false, colour, 2, cv::LINE_AA);
     if (points[k].size() == 1) cv::circle(chart, points[k][0], 2, colour, cv::FILLED);
   }
@@ -185,26 +181,10 @@ void drawChart(cv::Mat& chart, const Report& report, const TrackedFaces& tracks,
     for (const SpeakingSpan& s : spoken.tracks[k].speaking) {
       if (s.end < span.from || s.start > span.to) continue;
       cv::line(chart, {xOf(s.start), y}, {std::max(xOf(s.start) + 1, xOf(s.end)), y},
-               trackColour(static_cast<int>(k)), 3);
+               trackScalar(static_cast<int>(k)), 3);
     }
   }
   label(chart, chartCaption(span, scaleTop), {6, 14}, kLabel);
-}
-
-// The picture's NV12 planes as a BGR image, cropped to even dimensions; false
-// when the picture has no memory behind it.
-bool toBgr(const Picture& picture, cv::Mat& bgr) {
-  const PlaneView& luma = picture.lumaView();
-  const PlaneView& chroma = picture.chromaView();
-  const int width = static_cast<int>(luma.width & ~std::int64_t{1});
-  const int height = static_cast<int>(luma.height & ~std::int64_t{1});
-  if (luma.base == nullptr || chroma.base == nullptr || width <= 0 || height <= 0) return false;
-  cv::cvtColorTwoPlane(
-      cv::Mat(height, width, CV_8UC1, const_cast<std::uint8_t*>(luma.base), luma.bytesPerRow),
-      cv::Mat(height / 2, width / 2, CV_8UC2, const_cast<std::uint8_t*>(chroma.base),
-              chroma.bytesPerRow),
-      bgr, cv::COLOR_YUV2BGR_NV12);
-  return true;
 }
 
 }  // namespace
@@ -281,22 +261,23 @@ std::vector<cv::Mat> drawContactSheets(const Report& report, FrameSource& source
                  gap + (onPage / columns) * (cellHeight + gap), cellWidth, cellHeight));
   };
 
-  cv::Mat bgr;
   int next = 0;
   while (next < count) {
     std::optional<DecodedFrame> decoded = source.nextFrame();
     if (!decoded) break;
     const double t = roundThousandths(decoded->presentationTime - start);
-    while (next < count && report.frames[next].t < t - 0.0005) {
+    while (next < count && report.frames[next].t < t - kSameReportTime) {
       // Not delivered: the background, with its marks.
       cv::Mat cell = cellOf(next);
       drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next],
                 cropOf(next));
       ++next;
     }
-    if (next >= count || std::fabs(report.frames[next].t - t) > 0.0005) continue;
+    if (next >= count || std::fabs(report.frames[next].t - t) > kSameReportTime) continue;
     cv::Mat cell = cellOf(next);
-    if (toBgr(decoded->picture, bgr)) cv::resize(bgr, cell, cell.size(), 0, 0, cv::INTER_AREA);
+    if (const Expected<cv::Mat> bgr = colourPicture(decoded->picture, ColourOrder::bgr)) {
+      cv::resize(*bgr, cell, cell.size(), 0, 0, cv::INTER_AREA);
+    }
     drawFrame(cell, report, report.frames[next], tracks.trackOf[next], speaking[next],
               cropOf(next));
     ++next;

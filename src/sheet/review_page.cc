@@ -1,21 +1,14 @@
 #include "sheet/review_page.h"
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "answers/face_track_list.h"
 #include "answers/speaker_crop.h"
 #include "answers/text_cues.h"
-#include "command/arguments.h"
-#include "command/command_failure.h"
-#include "command/video_reference.h"
 #include "report/report_encoding.h"
-#include "report/report_reader.h"
-#include "video/video_source.h"
+#include "sheet/track_colours.h"
 
 namespace trimbay {
 
@@ -61,6 +54,9 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
       {"rotation", static_cast<int>(settings.rotation)},
       {"pixelAspect", settings.pixelAspect},
   };
+  nlohmann::json palette = nlohmann::json::array();
+  for (const Rgb& colour : kTrackColours) palette.push_back(hexColour(colour));
+  view["palette"] = palette;
   // What the page draws by the rules the sheet and the export use, in the
   // report's time: each face's track, where each track speaks, the crop on
   // the speaker, and the text as cues.
@@ -89,8 +85,8 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
     cues.push_back({{"start", cue.start},
                     {"end", cue.end},
                     {"text", cue.text},
-                    {"line", cue.y},
-                    {"position", cue.x + cue.w / 2}});
+                    {"line", cuePlace(cue).line},
+                    {"position", cuePlace(cue).position}});
   }
   view["cues"] = cues;
   // A file name need not be UTF-8; what is not is shown as U+FFFD.

@@ -9,13 +9,13 @@
 
 #include "command/number_text.h"
 #include "report/json_writer.h"
+#include "report/shortest_text.h"
 
 namespace trimbay {
 
 namespace {
 
 using nlohmann::json;
-constexpr std::int64_t kOpenEnd = std::numeric_limits<std::int64_t>::max();
 
 std::optional<json> parsed(std::string_view text) {
   json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -47,14 +47,8 @@ void writeNumbers(JsonWriter& writer, const char* key, const std::vector<double>
   writer.endArray();
 }
 
-std::string shortest(double value) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
-  return error == std::errc() ? std::string(text, end) : std::string("nan");
-}
-
 std::optional<std::int64_t> readSpan(const std::string& text) {
-  if (text == "-") return kOpenEnd;
+  if (text == "-") return kOpenEnded;
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
@@ -159,13 +153,13 @@ std::optional<PartPlan> readPlan(std::string_view text) {
 
 std::string spanWords(const RangePart& part) {
   return std::to_string(part.firstSpan) + ' ' +
-         (part.endSpan == kOpenEnd ? std::string("-") : std::to_string(part.endSpan));
+         (part.endSpan == kOpenEnded ? std::string("-") : std::to_string(part.endSpan));
 }
 
 std::optional<RangePart> readSpanWords(const std::string& firstSpan, const std::string& endSpan) {
   std::optional<std::int64_t> first = readSpan(firstSpan);
   std::optional<std::int64_t> end = readSpan(endSpan);
-  if (!first || !end || *first == kOpenEnd || !(*first < *end)) return std::nullopt;
+  if (!first || !end || *first == kOpenEnded || !(*first < *end)) return std::nullopt;
   RangePart part;
   part.firstSpan = *first;
   part.endSpan = *end;
@@ -174,8 +168,8 @@ std::optional<RangePart> readSpanWords(const std::string& firstSpan, const std::
 
 std::string partWords(const RangePart& part) {
   std::string words = spanWords(part);
-  for (const std::string& word : {shortest(part.nextSample), shortest(part.nextText),
-                                  part.lastCut ? shortest(*part.lastCut) : std::string("-")}) {
+  for (const std::string& word : {shortestText(part.nextSample), shortestText(part.nextText),
+                                  part.lastCut ? shortestText(*part.lastCut) : std::string("-")}) {
     words += ' ';
     words += word;
   }

@@ -19,13 +19,9 @@ extern "C" {
 }
 
 #include "base/failure.h"
+#include "video/av_handles.h"
 
 namespace trimbay {
-
-struct FilterGraphDeleter {
-  void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
-};
-using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 
 // The filters a picture needs, as a libavfilter chain; nothing when it is
 // shown as it is stored. Tone mapping works at `width` × `height`, the size
@@ -69,7 +65,7 @@ class DisplayFilter {
   Expected<bool> receive(AVFrame* out);
 
  private:
-  FilterGraphPtr graph_;
+  av::FilterGraphPtr graph_;
   AVFilterContext* source_ = nullptr;  // owned by the graph
   AVFilterContext* sink_ = nullptr;    // likewise
   AVRational timeBase_{1, 1};          // of the pictures sent

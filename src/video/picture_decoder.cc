@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "video/stream_decoder.h"
 #include "video/track_loader.h"
 
 namespace trimbay {
@@ -39,23 +40,18 @@ Expected<PictureDecoder> PictureDecoder::open(AVFormatContext& input, int stream
     return Failure{"cannot decode " + path + ": " + description};
   };
   PictureDecoder made(input, streamIndex, timeline);
-  const AVCodecParameters& parameters = *made.stream().codecpar;
-  const AVCodec* codec = decoderFor(made.stream());
-  if (codec == nullptr) return cannotDecode(av::errorText(AVERROR_DECODER_NOT_FOUND));
-
-  made.decoder_.reset(avcodec_alloc_context3(codec));
   made.packet_.reset(av_packet_alloc());
   made.decoded_.reset(av_frame_alloc());
-  if (!made.decoder_ || !made.packet_ || !made.decoded_) return Failure{"cannot read " + path};
-
-  int rc = avcodec_parameters_to_context(made.decoder_.get(), &parameters);
-  if (rc < 0) return cannotDecode(av::errorText(rc));
-  made.decoder_->pkt_timebase = made.stream().time_base;
-  made.decoder_->thread_count = kDecoderThreads;
-  made.decoder_->max_pixels = kMostPixels;
-  made.decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  rc = avcodec_open2(made.decoder_.get(), codec, nullptr);
-  if (rc < 0) return cannotDecode(av::errorText(rc));
+  if (!made.packet_ || !made.decoded_) return Failure{"cannot read " + path};
+  Expected<av::CodecContextPtr> decoder =
+      openStreamDecoder(made.stream(), decoderFor(made.stream()), [&](AVCodecContext& context) {
+        context.pkt_timebase = made.stream().time_base;
+        context.thread_count = kDecoderThreads;
+        context.max_pixels = kMostPixels;
+        context.thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+      });
+  if (!decoder) return cannotDecode(decoder.failure().message);
+  made.decoder_ = std::move(*decoder);
 
   // A raw stream's pictures are timed by its frame rate alone.
   if ((input.iformat->flags & AVFMT_NOTIMESTAMPS) != 0 && !statedRate(made.stream())) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "analysis/grapheme_cut.h"
+#include "support/counting_vision.h"
 
 namespace trimbay {
 namespace {
@@ -103,7 +104,7 @@ class FixedText final : public FrameVision {
   Expected<std::vector<FaceObservation>> faces(FaceTracks&) override {
     return std::vector<FaceObservation>{};
   }
-  Expected<std::vector<TextObservation>> texts(float minimumHeight, bool) override {
+  Expected<std::vector<TextObservation>> texts(float minimumHeight, TextStream&) override {
     askedHeight = minimumHeight;
     return results_;
   }
@@ -117,7 +118,8 @@ TEST(ReadTextLines, KeepsTheRecognisersOrderAndDropsWeakLines) {
   FixedText frame(std::vector<TextObservation>{observation("below", 0.9f, {0, 0.1, 1, 0.1}),
                                                observation("weak", 0.1f),
                                                observation("above", 0.8f, {0, 0.8, 1, 0.1})});
-  std::vector<TextLine> lines = readTextLines(frame, false);
+  test::NoTextMemory stream;
+  std::vector<TextLine> lines = readTextLines(frame, stream);
   // Text down to 0.012 of the frame height, in single precision.
   EXPECT_EQ(0.012f, frame.askedHeight);
   ASSERT_EQ(2u, lines.size());
@@ -126,10 +128,11 @@ TEST(ReadTextLines, KeepsTheRecognisersOrderAndDropsWeakLines) {
 }
 
 TEST(ReadTextLines, FailedOrEmptyRecognitionGivesNoLines) {
+  test::NoTextMemory stream;
   FixedText failed(Failure{"no luck"});
-  EXPECT_TRUE(readTextLines(failed, false).empty());
+  EXPECT_TRUE(readTextLines(failed, stream).empty());
   FixedText empty(std::vector<TextObservation>{});
-  EXPECT_TRUE(readTextLines(empty, false).empty());
+  EXPECT_TRUE(readTextLines(empty, stream).empty());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class RecordingVision final : public Vision {
     int mostAlive = 0;
     int faceRequests = 0;
     int textRequests = 0;
+    int textStreams = 0;
     bool textAfterFacesOnOneFrame = true;
     const FrameVision* lastFaceFrame = nullptr;
     float textHeight = 0;
@@ -41,6 +42,11 @@ class RecordingVision final : public Vision {
     log.rotations.push_back(rotation);
     log.mostAlive = std::max(log.mostAlive, ++log.framesAlive);
     return std::unique_ptr<FrameVision>(std::make_unique<Recording>(*this));
+  }
+  Expected<std::unique_ptr<TextStream>> textStream() override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++log.textStreams;
+    return std::unique_ptr<TextStream>(std::make_unique<test::NoTextMemory>());
   }
 
   std::mutex mutex;
@@ -61,7 +67,7 @@ class RecordingVision final : public Vision {
       if (!owner_.succeed_) return Failure{"no luck"};
       return std::vector<FaceObservation>{};
     }
-    Expected<std::vector<TextObservation>> texts(float minimumHeight, bool) override {
+    Expected<std::vector<TextObservation>> texts(float minimumHeight, TextStream&) override {
       std::lock_guard<std::mutex> lock(owner_.mutex);
       ++owner_.log.textRequests;
       owner_.log.textAfterFacesOnOneFrame &= owner_.log.lastFaceFrame == this;
@@ -266,6 +272,8 @@ TEST(FrameLoop, OneEngineFramePerSampledFrameServesFacesThenText) {
   EXPECT_EQ(0, vision.log.framesAlive);
   EXPECT_EQ(7, vision.log.faceRequests);
   EXPECT_EQ(3, vision.log.textRequests);
+  // Every reading goes through the one stream the lane that reads text owns.
+  EXPECT_EQ(1, vision.log.textStreams);
   EXPECT_TRUE(vision.log.textAfterFacesOnOneFrame);
   EXPECT_EQ(0.012f, vision.log.textHeight);
   // The engine is told how each picture is turned for display.
@@ -290,6 +298,9 @@ TEST(FrameLoop, AnInstallationFaultEndsTheLoopWithItsMessage) {
    public:
     Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation, double) override {
       ++asked;
+      return Failure{"cannot load model shape.dat: truncated"};
+    }
+    Expected<std::unique_ptr<TextStream>> textStream() override {
       return Failure{"cannot load model shape.dat: truncated"};
     }
     int asked = 0;

@@ -176,7 +176,9 @@ TEST_F(EngineTest, NoFaceOnAFlatOrEmptyPicture) {
   // A picture with no memory behind it fails that frame's requests only.
   EngineFrame empty(*engine, Picture(), DisplayRotation::upright);
   EXPECT_FALSE(empty.faces());
-  EXPECT_FALSE(empty.texts(0.012f, false));
+  Expected<std::unique_ptr<EngineTextStream>> stream = engine->textStream();
+  ASSERT_TRUE(stream) << stream.failure().message;
+  EXPECT_FALSE(empty.texts(0.012f, **stream));
 }
 
 TEST(Engine, OpenMouthsMeasureWiderThanClosedOnes) {

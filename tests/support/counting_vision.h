@@ -17,13 +17,20 @@ namespace trimbay::test {
 class CountingVision final : public Vision {
  public:
   Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation, double) override {
-    return std::unique_ptr<FrameVision>(std::make_unique<Counting>(readings_));
+    return std::unique_ptr<FrameVision>(std::make_unique<Counting>());
+  }
+  Expected<std::unique_ptr<TextStream>> textStream() override {
+    return std::unique_ptr<TextStream>(std::make_unique<Readings>());
   }
 
  private:
+  // The readings since the stream last started again.
+  struct Readings final : TextStream {
+    void restart() override { count = 0; }
+    int count = 0;
+  };
   class Counting final : public FrameVision {
    public:
-    explicit Counting(int& readings) : readings_(readings) {}
     Expected<std::vector<FaceObservation>> faces(FaceTracks& tracks) override {
       if (!tracks.started) {
         tracks.started = true;
@@ -36,19 +43,19 @@ class CountingVision final : public Vision {
       face.confidence = 1;
       return std::vector<FaceObservation>{face};
     }
-    Expected<std::vector<TextObservation>> texts(float, bool afresh) override {
-      if (afresh) readings_ = 0;
-      ++readings_;
+    Expected<std::vector<TextObservation>> texts(float, TextStream& stream) override {
+      const int count = ++dynamic_cast<Readings&>(stream).count;
       TextObservation line;
       line.boundingBox = {0.1, 0.1, 0.5, 0.1};
-      line.candidates.push_back({"reading " + std::to_string(readings_), 1});
+      line.candidates.push_back({"reading " + std::to_string(count), 1});
       return std::vector<TextObservation>{line};
     }
-
-   private:
-    int& readings_;
   };
-  int readings_ = 0;
+};
+
+// A stream of readings that keeps nothing, for engines without a memory.
+struct NoTextMemory final : TextStream {
+  void restart() override {}
 };
 
 // Each frame as "t: face x, text", for comparing runs.

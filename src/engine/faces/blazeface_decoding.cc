@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/box_overlap.h"
+
 namespace trimbay {
 
 float blazeFaceScore(float raw) {
@@ -48,26 +50,16 @@ std::vector<ScoredBox> decodeBlazeFace(const BlazeFaceHead& head, double side, f
 
 namespace {
 
-double overlapArea(const ScoredBox& a, const ScoredBox& b) {
-  const double left = std::max(a.left, b.left);
-  const double top = std::max(a.top, b.top);
-  const double right = std::min(a.left + a.width, b.left + b.width);
-  const double bottom = std::min(a.top + a.height, b.top + b.height);
-  return std::max(0.0, right - left) * std::max(0.0, bottom - top);
-}
+BoxExtent extentOf(const ScoredBox& box) { return {box.left, box.top, box.width, box.height}; }
 
 }  // namespace
 
 double intersectionOverUnion(const ScoredBox& a, const ScoredBox& b) {
-  if (!(a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0)) return 0;
-  const double overlap = overlapArea(a, b);
-  const double united = a.width * a.height + b.width * b.height - overlap;
-  return united > 0 ? overlap / united : 0;
+  return intersectionOverUnion(extentOf(a), extentOf(b));
 }
 
 double partCovered(const ScoredBox& box, const ScoredBox& by) {
-  if (!(box.width > 0 && box.height > 0 && by.width > 0 && by.height > 0)) return 0;
-  return overlapArea(box, by) / (box.width * box.height);
+  return partCovered(extentOf(box), extentOf(by));
 }
 
 std::vector<ScoredBox> mergeOverlapping(std::vector<ScoredBox> boxes, double minOverlap) {

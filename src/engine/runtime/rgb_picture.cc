@@ -8,7 +8,7 @@
 
 namespace trimbay {
 
-Expected<cv::Mat> uprightRgb(const Picture& picture, DisplayRotation rotation, double pixelAspect) {
+Expected<cv::Mat> colourPicture(const Picture& picture, ColourOrder order) {
   const PlaneView& luma = picture.lumaView();
   const PlaneView& chroma = picture.chromaView();
   if (luma.base == nullptr || chroma.base == nullptr) return Failure{"picture has no pixels"};
@@ -20,8 +20,19 @@ Expected<cv::Mat> uprightRgb(const Picture& picture, DisplayRotation rotation, d
                     static_cast<std::size_t>(luma.bytesPerRow));
     const cv::Mat uv(height / 2, width / 2, CV_8UC2, const_cast<std::uint8_t*>(chroma.base),
                      static_cast<std::size_t>(chroma.bytesPerRow));
-    cv::Mat rgb;
-    cv::cvtColorTwoPlane(y, uv, rgb, cv::COLOR_YUV2RGB_NV12);
+    cv::Mat colour;
+    cv::cvtColorTwoPlane(
+        y, uv, colour, order == ColourOrder::rgb ? cv::COLOR_YUV2RGB_NV12 : cv::COLOR_YUV2BGR_NV12);
+    return colour;
+  });
+}
+
+Expected<cv::Mat> uprightRgb(const Picture& picture, DisplayRotation rotation, double pixelAspect) {
+  Expected<cv::Mat> converted = colourPicture(picture, ColourOrder::rgb);
+  if (!converted) return converted;
+  const int width = converted->cols, height = converted->rows;
+  return catchingOpenCv([&]() -> Expected<cv::Mat> {
+    cv::Mat rgb = std::move(*converted);
     // Anamorphic video: pixels shown wider (or taller) than they are stored.
     // Within a tenth of a percent they count as square.
     if (std::isfinite(pixelAspect) && pixelAspect > 0 && std::abs(pixelAspect - 1) > 0.001 &&

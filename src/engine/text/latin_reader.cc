@@ -9,7 +9,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/runtime/opencv_errors.h"
-#include "engine/runtime/pixel_boxes.h"
 
 namespace trimbay {
 
@@ -53,12 +52,6 @@ Expected<LatinReader::Api> LatinReader::loadModel(const std::string& modelPath) 
   // pass Tesseract makes on inverted lines would only double the time.
   api->SetVariable("tessedit_do_invert", "0");
   return api;
-}
-
-Expected<std::vector<SecondReading>> LatinReader::read(const cv::Mat& rgb, const cv::Rect2d& box) {
-  const cv::Rect pixels = pixelsAround(box, 0, rgb.size());
-  if (pixels.width < 2 || pixels.height < 2) return std::vector<SecondReading>{};
-  return readCrop(rgb(pixels));
 }
 
 Expected<std::vector<SecondReading>> LatinReader::readCrop(const cv::Mat& crop) {

@@ -49,11 +49,9 @@ class LatinReader {
   LatinReader& operator=(LatinReader&&) noexcept;
   ~LatinReader();
 
-  // The text of the one line of text in `box` (pixels) of an RGB picture, on
-  // one line, without surrounding spaces: the Latin model's reading, then the
-  // Vietnamese model's when there is one; none when the box is too small.
-  Expected<std::vector<SecondReading>> read(const cv::Mat& rgb, const cv::Rect2d& box);
-  // The same for a line already cut out (an RGB crop of the line alone).
+  // The text of a line cut out (an RGB crop of the line alone), on one line,
+  // without surrounding spaces: the Latin model's reading, then the
+  // Vietnamese model's when there is one; none when the crop is too small.
   Expected<std::vector<SecondReading>> readCrop(const cv::Mat& crop);
 
  private:

@@ -75,9 +75,8 @@ struct TextReader::Detected {
 };
 
 Expected<std::vector<TextObservation>> TextReader::read(const cv::Mat& rgb, float minimumHeight,
-                                                        const FinerPicture& finer, bool afresh,
+                                                        const FinerPicture& finer,
                                                         const LineFinder& find) {
-  if (afresh) forget();
   ++counts_.readings;
   Expected<std::vector<TextObservation>> lines = readLines(rgb, minimumHeight, finer, find);
   if (!lines) forget();

@@ -61,9 +61,8 @@ class TextReader {
   // The lines of text of an RGB picture at least `minimumHeight` of its
   // height high, in reading order, each with one candidate. A line that is
   // where it was at the last call, with its letters as they were, is not read
-  // again: the calls are meant to come in the order of the video. `afresh`
-  // forgets every earlier reading first; a reading that fails forgets them
-  // too.
+  // again: the calls are meant to come in the order of the video. A reading
+  // that fails forgets every earlier one.
   //
   // Lines are found on `rgb`. Lines less than the recogniser's height high
   // are read from `finer`, when there is one, made up to that height: the
@@ -74,8 +73,10 @@ class TextReader {
   // on `rgb`; it is asked only when the picture has changed since the last
   // reading.
   Expected<std::vector<TextObservation>> read(const cv::Mat& rgb, float minimumHeight,
-                                              const FinerPicture& finer = {}, bool afresh = false,
+                                              const FinerPicture& finer = {},
                                               const LineFinder& find = {});
+  // Forgets every earlier reading and search.
+  void forget();
 
   // What the reader has done so far, for measuring.
   struct Counts {
@@ -103,8 +104,6 @@ class TextReader {
   // pixels.
   Expected<std::vector<DetectedLine>> searchLower(const cv::Mat& rgb, const cv::Rect& region,
                                                   double minimumHeight, const FinerPicture& finer);
-  // Forgets every earlier reading and search.
-  void forget();
   Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, float minimumHeight,
                                                    const FinerPicture& finer,
                                                    const LineFinder& find);

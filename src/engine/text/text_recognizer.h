@@ -18,12 +18,6 @@ class TextRecognizer {
   static constexpr int kHeight = 48;
   static constexpr int kNarrowestInput = 320;
   static constexpr int kWidestInput = 3200;
-  // Lines go through the network one at a time. Measured against batches of
-  // six (lines of similar shape padded to the widest): one at a time is 15%
-  // faster on the 2160p benchmark clip and its peak memory 50 MB lower (372
-  // against 422 MB), since the padding and the activations of six wide lines
-  // cost more than the calls saved.
-  static constexpr std::size_t kBatch = 1;
   // Two characters whose peaks are this many line heights (box heights) apart
   // split a detected line in two: a run of background between two runs of
   // text that the detector took for one. Measured on subtitles, captions,
@@ -34,14 +28,21 @@ class TextRecognizer {
   static Expected<TextRecognizer> load(std::shared_ptr<onnx::Runtime> runtime,
                                        const std::string& modelPath, const std::string& keysPath);
 
-  // The text of each RGB crop of one line, in their order.
+  // The same model, with buffers of its own.
+  TextRecognizer forAnotherThread() const { return TextRecognizer(session_, keys_); }
+
+  // The text of each RGB crop of one line, in their order. Lines go through
+  // the network one at a time. Measured against batches of six (lines of
+  // similar shape padded to the widest): one at a time is 15% faster on the
+  // 2160p benchmark clip and its peak memory 50 MB lower (372 against 422
+  // MB), since the padding and the activations of six wide lines cost more
+  // than the calls saved.
   Expected<std::vector<DecodedLine>> readCrops(const std::vector<cv::Mat>& crops);
 
  private:
   TextRecognizer(onnx::Session session, std::vector<std::string> keys)
       : session_(std::move(session)), keys_(std::move(keys)) {}
-  Expected<std::vector<DecodedLine>> readLines(const std::vector<cv::Mat>& crops);
-  Expected<std::vector<DecodedLine>> readBatch(const std::vector<cv::Mat>& crops);
+  Expected<DecodedLine> readLine(const cv::Mat& crop);
 
   onnx::Session session_;
   std::vector<std::string> keys_;

@@ -15,21 +15,19 @@
 namespace trimbay {
 namespace {
 
-// Reads the text of clip `name` every half second, as the tool does, the
-// first reading afresh, and hands each reading's lines to `each`.
-void readEveryHalfSecond(Engine& engine, const std::string& name,
+// Reads the text of clip `name` every half second through `stream`, as the
+// tool does, and hands each reading's lines to `each`.
+void readEveryHalfSecond(Engine& engine, EngineTextStream& stream, const std::string& name,
                          const std::function<void(const std::vector<TextObservation>&)>& each) {
   VideoSource source;
   ASSERT_TRUE(source.open(test::clip(name)));
   ASSERT_TRUE(source.beginDecoding(0, source.assetDuration(), 640));
   double next = 0;
-  bool first = true;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     if (frame->presentationTime + 0.0005 < next) continue;
     next = frame->presentationTime + 0.5;
     EngineFrame vision(engine, frame->picture, frame->rotation, frame->pixelAspect);
-    Expected<std::vector<TextObservation>> lines = vision.texts(0.012f, first);
-    first = false;
+    Expected<std::vector<TextObservation>> lines = vision.texts(0.012f, stream);
     ASSERT_TRUE(lines);
     each(*lines);
   }
@@ -40,18 +38,22 @@ TEST(TextReader, EachCaptionIsRecognisedOnceOverGrainAndAMovingPicture) {
   // film grain, read every half second.
   Expected<Engine> engine = Engine::load(test::builtModels());
   ASSERT_TRUE(engine) << engine.failure().message;
+  Expected<std::unique_ptr<EngineTextStream>> stream = engine->textStream();
+  ASSERT_TRUE(stream) << stream.failure().message;
   std::vector<std::string> read;
-  readEveryHalfSecond(*engine, "text-grain.mp4", [&](const std::vector<TextObservation>& lines) {
-    std::string text;
-    for (const TextObservation& line : lines) text += line.candidates.front().string + ";";
-    read.push_back(text);
-  });
+  readEveryHalfSecond(*engine, **stream, "text-grain.mp4",
+                      [&](const std::vector<TextObservation>& lines) {
+                        std::string text;
+                        for (const TextObservation& line : lines)
+                          text += line.candidates.front().string + ";";
+                        read.push_back(text);
+                      });
   EXPECT_EQ((std::vector<std::string>{"Harbour lights at dusk;", "Harbour lights at dusk;",
                                       "The ferry leaves at nine;", "The ferry leaves at nine;",
                                       "Tickets on the upper deck;", "Tickets on the upper deck;"}),
             read);
-  EXPECT_EQ(6, engine->textCounts().readings);
-  EXPECT_EQ(3, engine->textCounts().recognitions);
+  EXPECT_EQ(6, (*stream)->counts().readings);
+  EXPECT_EQ(3, (*stream)->counts().recognitions);
 }
 
 TEST(TextReader, TheLowerThirdIsSearchedAgainOnlyWhenItChanged) {
@@ -59,18 +61,21 @@ TEST(TextReader, TheLowerThirdIsSearchedAgainOnlyWhenItChanged) {
   // picture above it pans: read at every reading, searched for once.
   Expected<Engine> engine = Engine::load(test::builtModels());
   ASSERT_TRUE(engine) << engine.failure().message;
+  Expected<std::unique_ptr<EngineTextStream>> stream = engine->textStream();
+  ASSERT_TRUE(stream) << stream.failure().message;
   int readings = 0;
-  readEveryHalfSecond(
-      *engine, "text-small-still-band.mp4", [&](const std::vector<TextObservation>& lines) {
-        ++readings;
-        bool caption = false;
-        for (const TextObservation& line : lines) {
-          caption = caption || line.candidates.front().string.starts_with("Press conference");
-        }
-        EXPECT_TRUE(caption) << "reading " << readings;
-      });
+  readEveryHalfSecond(*engine, **stream, "text-small-still-band.mp4",
+                      [&](const std::vector<TextObservation>& lines) {
+                        ++readings;
+                        bool caption = false;
+                        for (const TextObservation& line : lines) {
+                          caption = caption ||
+                                    line.candidates.front().string.starts_with("Press conference");
+                        }
+                        EXPECT_TRUE(caption) << "reading " << readings;
+                      });
   EXPECT_EQ(4, readings);
-  EXPECT_EQ(1, engine->textCounts().finerSearches);
+  EXPECT_EQ(1, (*stream)->counts().finerSearches);
 }
 
 }  // namespace
