@@ -3,7 +3,7 @@
 #include "engine/runtime/model_paths.h"
 #include "engine/runtime/onnx_runtime.h"
 #include "engine/voice/voice_detector.h"
-#include "video/sound_reader.h"
+#include "video/sound/sound_reader.h"
 
 namespace trimbay {
 

@@ -93,6 +93,7 @@ TEST(ReviewPage, CommandFailuresEachGiveOneMessage) {
   const std::string out = (test::pageFolder() / "failed.html").string();
   const std::string usage =
       "usage: trimbay-vision-view <video> <report.json> <out.html> [--start s]\n";
+  const std::string start = "--start must be a number of seconds, 0 or more\n";
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -100,8 +101,8 @@ TEST(ReviewPage, CommandFailuresEachGiveOneMessage) {
       {{test::sample(), report}, usage},
       {{test::sample(), test::sample(), out}, "not a report: " + test::sample() + "\n"},
       {{test::sample(), "/nonexistent.json", out}, "not a report: /nonexistent.json\n"},
-      {{test::sample(), report, out, "--start", "1,5"}, "--start needs a number of seconds\n"},
-      {{test::sample(), report, out, "--start", "inf"}, "--start needs a number of seconds\n"},
+      {{test::sample(), report, out, "--start", "1,5"}, start},
+      {{test::sample(), report, out, "--start", "-1"}, start},
       {{test::sample(), report, "/nonexistent/page.html"}, "cannot write /nonexistent/page.html\n"},
   };
   for (const auto& c : cases) {

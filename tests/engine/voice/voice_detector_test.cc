@@ -6,7 +6,7 @@
 #include "engine/runtime/model_paths.h"
 #include "support/built_models.h"
 #include "support/tool_runner.h"
-#include "video/sound_reader.h"
+#include "video/sound/sound_reader.h"
 
 namespace trimbay {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/sound_reader.h"
+#include "video/sound/sound_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "video/av_handles.h"
 #include "video/input_io.h"
-#include "video/mono_resampler.h"
+#include "video/sound/mono_resampler.h"
 #include "video/stream_decoder.h"
 #include "video/track_loader.h"
 #include "video/track_timeline.h"

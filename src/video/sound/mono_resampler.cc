@@ -1,4 +1,4 @@
-#include "video/mono_resampler.h"
+#include "video/sound/mono_resampler.h"
 
 namespace trimbay {
 

@@ -1,6 +1,6 @@
 // A file's sound, read for hearing voices: on the clock the reports use,
 // without gaps, and a plain sentence where there is none.
-#include "video/sound_reader.h"
+#include "video/sound/sound_reader.h"
 
 #include <gtest/gtest.h>
 
