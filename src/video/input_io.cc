@@ -107,4 +107,10 @@ av::InputPtr openDemuxer(AVIOContext* io, const std::string& name) {
   return input;
 }
 
+av::InputPtr openProbedInput(AVIOContext* io) {
+  av::InputPtr input = openDemuxer(io, "");
+  if (!input || avformat_find_stream_info(input.get(), nullptr) < 0) return nullptr;
+  return input;
+}
+
 }  // namespace trimbay

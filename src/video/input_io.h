@@ -26,4 +26,8 @@ IoPtr openMemoryIo(std::span<const std::uint8_t> bytes);
 // demuxers that only follow references are not used.
 av::InputPtr openDemuxer(AVIOContext* io, const std::string& name);
 
+// The demuxer on `io` with its streams probed, ready to read; null when
+// either fails.
+av::InputPtr openProbedInput(AVIOContext* io);
+
 }  // namespace trimbay

@@ -22,8 +22,8 @@ float nominalFrameRate(const AVStream& stream) {
 void loadTrack(const std::function<IoPtr()>& openIo, LoadedTrack& track) {
   IoPtr io = openIo();
   if (!io) return;
-  av::InputPtr input = openDemuxer(io.get(), "");
-  if (!input || avformat_find_stream_info(input.get(), nullptr) < 0) return;
+  av::InputPtr input = openProbedInput(io.get());
+  if (!input) return;
   int index = chooseVideoStream(*input);
   if (index < 0) return;
   const AVStream& stream = *input->streams[index];

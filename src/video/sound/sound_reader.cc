@@ -79,8 +79,8 @@ Expected<SoundStretch> readSound(const std::string& path, double from, double to
   const std::string absolute = std::filesystem::absolute(path, error).string();
   IoPtr io = openFileIo(error ? path : absolute);
   if (!io) return unreadable;
-  av::InputPtr input = openDemuxer(io.get(), "");
-  if (!input || avformat_find_stream_info(input.get(), nullptr) < 0) return unreadable;
+  av::InputPtr input = openProbedInput(io.get());
+  if (!input) return unreadable;
   const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (index < 0) return Failure{path + " has no sound track"};
   AVStream& stream = *input->streams[index];
