@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     if (due.text) {
       begin = Clock::now();
       if (due.afresh) (*text)->restart();
+      if (due.wholeText) (*text)->detectWholeNext();
       lines += readTextLines(engineFrame, **text).size();
       textMillis.push_back(since(begin));
     }
@@ -100,8 +101,14 @@ int main(int argc, char** argv) {
   const TextReader::Counts& counts = (*text)->counts();
   if (counts.readings > 0) {
     std::printf(
-        "text: %d readings, %d with the detector, %d lines recognised, %d read by Tesseract\n",
-        counts.readings, counts.detections, counts.recognitions, counts.secondReadings);
+        "text: %d readings, %d with the detector over the whole picture, %d over changed bands, "
+        "%d lower thirds searched finer, %d lines recognised, %d read by Tesseract\n",
+        counts.readings, counts.detections, counts.bandDetections, counts.finerSearches,
+        counts.recognitions, counts.secondReadings);
+    std::printf(
+        "text CPU: %.0f ms in all, %.0f looking for lines, %.0f in the lower third's finer "
+        "search, %.0f recognising\n",
+        counts.totalMillis, counts.detectMillis, counts.finerMillis, counts.recogniseMillis);
   }
   return 0;
 }

@@ -33,6 +33,8 @@ FrameDue advance(SampleSchedule& schedule, double t, bool cut) {
   const std::int64_t span = memorySpan(t);
   due.afresh = schedule.lastTextSpan != span;
   schedule.lastTextSpan = span;
+  due.wholeText = due.afresh || schedule.nextWholeText <= t + kSameReportTime;
+  if (due.wholeText) schedule.nextWholeText = t + kWholeTextEvery;
   return due;
 }
 

@@ -26,6 +26,9 @@ constexpr double kTextMemorySpan = 30;
 // At most this long between two detections of the faces: a face that comes
 // into the picture is found within it.
 constexpr double kFaceDetectionEvery = 0.5;
+// At most this long between two readings of text that look for lines over
+// the whole picture; the readings between look only where it changed.
+constexpr double kWholeTextEvery = 2;
 // The span of the range that time `t` of the range falls in: 0 for the first
 // kTextMemorySpan seconds, 1 for the next, and so on.
 std::int64_t memorySpan(double t);
@@ -40,6 +43,7 @@ struct SampleSchedule {
   double nextDetection = 0;
   // The span of the last sampled frame; nothing before the first.
   std::optional<std::int64_t> lastSampleSpan = std::nullopt;
+  double nextWholeText = 0;
 };
 
 struct FrameDue {
@@ -47,6 +51,9 @@ struct FrameDue {
   bool text = false;
   // The text reader is to forget its earlier readings first.
   bool afresh = false;
+  // The reading looks for lines over the whole picture: at the first reading
+  // of every text memory span, and otherwise kWholeTextEvery after the last.
+  bool wholeText = false;
   // The faces are detected on this frame, which starts a stretch of frames
   // whose faces are followed from it.
   bool detect = false;

@@ -98,6 +98,9 @@ class TextStream {
   // Forgets every earlier reading: at the fixed places where the memory of
   // the text starts again.
   virtual void restart() = 0;
+  // The next reading looks for lines over the whole picture, not only where
+  // it changed: on a fixed clock.
+  virtual void detectWholeNext() {}
 };
 
 // One frame's picture in the engine's hands. A failure is that frame's

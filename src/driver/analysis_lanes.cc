@@ -108,6 +108,7 @@ void AnalysisLanes::readText(Slot& slot, FrameVision& vision, std::unique_ptr<Te
   } else if (slot.due.afresh) {
     stream->restart();
   }
+  if (slot.due.wholeText) stream->detectWholeNext();
   slot.record.text = readTextLines(vision, *stream);
 }
 
@@ -128,8 +129,9 @@ void AnalysisLanes::faceLane() {
         frame.record.faces = measureFaces(frame.frame.picture, *vision, tracks);
         if (oneWorker_ && frame.due.text) {
           readText(frame, *vision, text);
-        } else if (frame.due.text && !frame.still && !frame.textStarted.load()) {
-          // The text lane is behind: its next frames' lines are found here.
+        } else if (frame.due.wholeText && !frame.still && !frame.textStarted.load()) {
+          // The text lane is behind: the lines of its next reading over the
+          // whole picture are found here.
           findTextLines(*vision);
         }
       }

@@ -26,6 +26,7 @@ class EngineTextStream final : public TextStream {
  public:
   explicit EngineTextStream(TextReader reader) : reader_(std::move(reader)) {}
   void restart() override { reader_.forget(); }
+  void detectWholeNext() override { reader_.detectWholeNext(); }
   TextReader& reader() { return reader_; }
   // What the stream's reader has done so far, for measuring.
   const TextReader::Counts& counts() const { return reader_.counts(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <opencv2/imgproc.hpp>
 
 #include "engine/runtime/opencv_errors.h"
@@ -11,6 +12,30 @@
 #include "engine/text/text_confidence.h"
 
 namespace trimbay {
+
+namespace {
+
+// Milliseconds of the calling thread's CPU time.
+double threadMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Adds the thread time from its making to its end to `total`.
+class Timed {
+ public:
+  explicit Timed(double& total) : total_(total), begin_(threadMillis()) {}
+  ~Timed() { total_ += threadMillis() - begin_; }
+  Timed(const Timed&) = delete;
+  Timed& operator=(const Timed&) = delete;
+
+ private:
+  double& total_;
+  double begin_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -78,6 +103,7 @@ Expected<std::vector<TextObservation>> TextReader::read(const cv::Mat& rgb, floa
                                                         const FinerPicture& finer,
                                                         const LineFinder& find) {
   ++counts_.readings;
+  const Timed timed(counts_.totalMillis);
   Expected<std::vector<TextObservation>> lines = readLines(rgb, minimumHeight, finer, find);
   if (!lines) forget();
   return lines;
@@ -97,14 +123,18 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
     return std::move(*same);
   }
 
-  // Find the lines.
-  ++counts_.detections;
+  // Find the lines where the picture changed.
   const double leastHeight = static_cast<double>(minimumHeight) * rgb.rows;
-  Expected<std::vector<DetectedLine>> found = find ? find() : detector_.detect(rgb, leastHeight);
+  Expected<std::vector<DetectedLine>> found = [&] {
+    const Timed timed(counts_.detectMillis);
+    return findLines(rgb, *grey, leastHeight, find);
+  }();
   if (!found) return found.failure();
-  if (Expected<void> lower = addLowerLines(rgb, *grey, leastHeight, finer, *found); !lower) {
-    return lower.failure();
-  }
+  Expected<void> lower = [&] {
+    const Timed timed(counts_.finerMillis);
+    return addLowerLines(rgb, *grey, leastHeight, finer, *found);
+  }();
+  if (!lower) return lower.failure();
 
   // Those remembered as they were need no reading.
   std::vector<const LineMemory::Line*> remembered;
@@ -116,7 +146,10 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
 
   const Source source = sourceFor(rgb, unread, finer);
   if (Expected<void> cut = cutOut(source, unread); !cut) return cut.failure();
-  Expected<std::vector<DecodedLine>> read = recognise(unread);
+  Expected<std::vector<DecodedLine>> read = [&] {
+    const Timed timed(counts_.recogniseMillis);
+    return recognise(unread);
+  }();
   if (!read) return read.failure();
 
   // Every line in reading order, remembered or read now, into the reading.
@@ -141,6 +174,78 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
 void TextReader::forget() {
   memory_.forget();
   lastLower_.reset();
+  bands_.forget();
+  lastFound_.reset();
+}
+
+Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, const cv::Mat& grey,
+                                                          double minimumHeight,
+                                                          const LineFinder& find) {
+  Expected<std::vector<bool>> gate =
+      catchingOpenCv([&]() -> Expected<std::vector<bool>> { return bands_.changed(grey); });
+  if (!gate) return gate.failure();
+  const std::vector<bool>& changed = *gate;
+  const long changedBands = std::count(changed.begin(), changed.end(), true);
+  const bool whole = wholeNext_ || !lastFound_ || changedBands * 3 >= 2 * TextBands::kBands;
+  wholeNext_ = false;
+  if (whole) {
+    ++counts_.detections;
+    Expected<std::vector<DetectedLine>> found =
+        find ? find() : detector_.detect(rgb, minimumHeight);
+    if (!found) return found;
+    Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
+      bands_.searched(grey, std::vector<bool>(TextBands::kBands, true));
+      return {};
+    });
+    if (!noted) return noted.failure();
+    lastFound_ = *found;
+    return found;
+  }
+  if (changedBands == 0) return *lastFound_;
+
+  // The lines found before outside the changed bands stay; each run of
+  // changed bands is searched again, with half a band more above and below,
+  // for the lines whose middle lies in it.
+  ++counts_.bandDetections;
+  auto changedAt = [&](double y) {
+    for (int band = 0; band < TextBands::kBands; ++band) {
+      const cv::Range rows = TextBands::rowsOf(band, rgb.rows);
+      if (y >= rows.start && y < rows.end) return static_cast<bool>(changed[band]);
+    }
+    return true;
+  };
+  std::vector<DetectedLine> lines;
+  for (const DetectedLine& line : *lastFound_) {
+    if (!changedAt(line.box.y + line.box.height / 2)) lines.push_back(line);
+  }
+  const int margin = TextBands::rowsOf(0, rgb.rows).size() / 2;
+  for (int band = 0; band < TextBands::kBands;) {
+    if (!changed[band]) {
+      ++band;
+      continue;
+    }
+    int last = band;
+    while (last + 1 < TextBands::kBands && changed[last + 1]) ++last;
+    const int top = std::max(0, TextBands::rowsOf(band, rgb.rows).start - margin);
+    const int bottom = std::min(rgb.rows, TextBands::rowsOf(last, rgb.rows).end + margin);
+    Expected<std::vector<DetectedLine>> part =
+        detector_.detect(rgb.rowRange(top, bottom), minimumHeight);
+    if (!part) return part;
+    for (DetectedLine line : *part) {
+      line.box.y += top;
+      if (line.turned) line.turned->center.y += static_cast<float>(top);
+      if (changedAt(line.box.y + line.box.height / 2)) lines.push_back(line);
+    }
+    band = last + 1;
+  }
+  sortInReadingOrder(lines);
+  Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
+    bands_.searched(grey, changed);
+    return {};
+  });
+  if (!noted) return noted.failure();
+  lastFound_ = lines;
+  return lines;
 }
 
 namespace {
@@ -152,21 +257,6 @@ bool searchesFiner(const cv::Mat& rgb, const FinerPicture& finer) {
   return finer.at && finer.largest >= TextReader::kFinerSearchAtLeast && rgb.rows >= 8;
 }
 
-// Whether two grey pictures of the lower third show the same: no block of
-// 8 × 8 pixels changed by more than kBandChange levels on average. Film grain
-// and coding noise change a block by a few levels; a caption that comes, goes
-// or changes, or a picture moving behind it, by far more.
-bool sameBand(const cv::Mat& before, const cv::Mat& now) {
-  if (before.size() != now.size() || before.type() != now.type()) return false;
-  cv::Mat difference, blocks;
-  cv::absdiff(before, now, difference);
-  cv::resize(difference, blocks, cv::Size(std::max(1, now.cols / 8), std::max(1, now.rows / 8)), 0,
-             0, cv::INTER_AREA);
-  double most = 0;
-  cv::minMaxLoc(blocks, nullptr, &most);
-  return most <= TextReader::kBandChange;
-}
-
 }  // namespace
 
 Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey,
@@ -175,15 +265,15 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey
   if (!searchesFiner(rgb, finer)) return {};
   const int top = finerSearchTop(rgb);
   const cv::Rect region(0, top, rgb.cols, rgb.rows - top);
-  const cv::Mat band = grey(region);
-  // The lower third as it was at the last search: its lines as they were.
-  Expected<bool> same = catchingOpenCv(
-      [&]() -> Expected<bool> { return lastLower_ && sameBand(lastLower_->grey, band); });
-  if (!same) return same.failure();
-  if (!*same) {
+  // The lower third as it was at the last search, by the change gate's
+  // measure: its lines as they were.
+  Expected<cv::Mat> reduced =
+      catchingOpenCv([&]() -> Expected<cv::Mat> { return reducedPicture(grey(region)); });
+  if (!reduced) return reduced.failure();
+  if (!lastLower_ || !sameBlocks(lastLower_->reduced, *reduced)) {
     Expected<std::vector<DetectedLine>> searched = searchLower(rgb, region, minimumHeight, finer);
     if (!searched) return searched.failure();
-    lastLower_ = LowerThird{band.clone(), std::move(*searched)};
+    lastLower_ = LowerThird{std::move(*reduced), std::move(*searched)};
   }
   std::vector<DetectedLine> lower;
   for (const DetectedLine& line : lastLower_->lines) {

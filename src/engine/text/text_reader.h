@@ -18,6 +18,7 @@
 #include "base/failure.h"
 #include "engine/text/latin_reader.h"
 #include "engine/text/line_memory.h"
+#include "engine/text/text_bands.h"
 #include "engine/text/text_detector.h"
 #include "engine/text/text_recognizer.h"
 
@@ -49,9 +50,6 @@ class TextReader {
   static constexpr int kFinerSearchLongest = 1280;
   // How far, in line heights, a line found there reaches past each end.
   static constexpr double kFinerReach = 0.25;
-  // The lower third is searched again only when a block of it changed by
-  // more than this many levels on average since the last search.
-  static constexpr double kBandChange = 12;
 
   TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin)
       : detector_(std::move(detector)),
@@ -77,14 +75,24 @@ class TextReader {
                                               const LineFinder& find = {});
   // Forgets every earlier reading and search.
   void forget();
+  // The next reading looks for lines over the whole picture, whatever the
+  // change gate says: on a fixed clock, so that what the gate passed over is
+  // found within it.
+  void detectWholeNext() { wholeNext_ = true; }
 
   // What the reader has done so far, for measuring.
   struct Counts {
     int readings = 0;
-    int detections = 0;      // readings on which the detector ran
+    int detections = 0;      // readings on which the detector ran on the whole picture
+    int bandDetections = 0;  // readings on which it ran on the changed bands only
     int finerSearches = 0;   // readings whose lower third was searched on a finer picture
     int recognitions = 0;    // lines recognised
     int secondReadings = 0;  // lines read by Tesseract
+    // Milliseconds of the calling thread's time in each part of reading.
+    double detectMillis = 0;     // looking for lines, whole or in bands
+    double finerMillis = 0;      // the lower third's finer search
+    double recogniseMillis = 0;  // recognising the lines not remembered
+    double totalMillis = 0;
   };
   const Counts& counts() const { return counts_; }
 
@@ -104,6 +112,12 @@ class TextReader {
   // pixels.
   Expected<std::vector<DetectedLine>> searchLower(const cv::Mat& rgb, const cv::Rect& region,
                                                   double minimumHeight, const FinerPicture& finer);
+  // The lines of `rgb` (`grey` in grey): found again where the picture
+  // changed since the last search (TextBands), over the whole picture when
+  // most of it changed or a whole search is due, kept from the last search
+  // elsewhere. `find`, when given, stands for a whole search.
+  Expected<std::vector<DetectedLine>> findLines(const cv::Mat& rgb, const cv::Mat& grey,
+                                                double minimumHeight, const LineFinder& find);
   Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, float minimumHeight,
                                                    const FinerPicture& finer,
                                                    const LineFinder& find);
@@ -129,9 +143,14 @@ class TextReader {
   TextRecognizer recognizer_;
   LatinReader latin_;
   LineMemory memory_;
-  // The lower third at the last finer search, in grey, and what it found.
+  TextBands bands_;
+  // The lines of the last search, whole or in bands.
+  std::optional<std::vector<DetectedLine>> lastFound_;
+  bool wholeNext_ = false;
+  // The lower third at the last finer search, reduced (see TextBands), and
+  // what it found.
   struct LowerThird {
-    cv::Mat grey;
+    cv::Mat reduced;
     std::vector<DetectedLine> lines;
   };
   std::optional<LowerThird> lastLower_;
