@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <opencv2/imgproc.hpp>
 
@@ -20,6 +22,16 @@ double threadMillis() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// `line` moved by `offset` pixels.
+void moveBy(DetectedLine& line, const cv::Point& offset) {
+  line.box.x += offset.x;
+  line.box.y += offset.y;
+  if (line.turned) {
+    line.turned->center.x += static_cast<float>(offset.x);
+    line.turned->center.y += static_cast<float>(offset.y);
+  }
 }
 
 // Adds the thread time from its making to its end to `total`.
@@ -174,73 +186,58 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
 void TextReader::forget() {
   memory_.forget();
   lastLower_.reset();
-  bands_.forget();
+  gate_.forget();
+  lowerGate_.forget();
   lastFound_.reset();
 }
 
 Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, const cv::Mat& grey,
                                                           double minimumHeight,
                                                           const LineFinder& find) {
-  Expected<std::vector<bool>> gate =
-      catchingOpenCv([&]() -> Expected<std::vector<bool>> { return bands_.changed(grey); });
-  if (!gate) return gate.failure();
-  const std::vector<bool>& changed = *gate;
-  const long changedBands = std::count(changed.begin(), changed.end(), true);
-  const bool whole = wholeNext_ || !lastFound_ || changedBands * 3 >= 2 * TextBands::kBands;
-  wholeNext_ = false;
-  if (whole) {
+  const bool wholeDue = wholeNext_ || !lastFound_;
+  Expected<std::vector<cv::Rect>> regions =
+      catchingOpenCv([&]() -> Expected<std::vector<cv::Rect>> {
+        if (wholeDue) return std::vector<cv::Rect>{};
+        return changedRegions(gate_.changed(grey), grey.size(), kRegionMargin, *lastFound_);
+      });
+  if (!regions) return regions.failure();
+  if (!wholeDue && regions->empty()) return *lastFound_;
+  double area = 0;
+  for (const cv::Rect& region : *regions) area += region.area();
+  if (std::getenv("GATE_DEBUG")) {
+    std::fprintf(stderr, "gate: whole due %d, share %.2f:", wholeDue, area / rgb.total());
+    for (const cv::Rect& r : *regions) std::fprintf(stderr, " [%d,%d)", r.y, r.br().y);
+    std::fprintf(stderr, "\n");
+  }
+  const std::vector<cv::Rect> everything{cv::Rect(0, 0, rgb.cols, rgb.rows)};
+
+  std::vector<DetectedLine> lines;
+  std::vector<cv::Rect> searched;
+  if (wholeDue || area >= kWholeShare * static_cast<double>(rgb.total())) {
     ++counts_.detections;
     Expected<std::vector<DetectedLine>> found =
         find ? find() : detector_.detect(rgb, minimumHeight);
     if (!found) return found;
-    Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
-      bands_.searched(grey, std::vector<bool>(TextBands::kBands, true));
-      return {};
-    });
-    if (!noted) return noted.failure();
-    lastFound_ = *found;
-    return found;
+    lines = std::move(*found);
+    searched = everything;
+  } else {
+    ++counts_.bandDetections;
+    Expected<RegionSearch> search = searchRegions(
+        std::move(*regions), rgb.size(), *lastFound_,
+        [&](const cv::Rect& region) -> Expected<std::vector<DetectedLine>> {
+          Expected<std::vector<DetectedLine>> found = detector_.detect(rgb(region), minimumHeight);
+          if (found) {
+            for (DetectedLine& line : *found) moveBy(line, region.tl());
+          }
+          return found;
+        });
+    if (!search) return search.failure();
+    lines = std::move(search->lines);
+    searched = std::move(search->regions);
   }
-  if (changedBands == 0) return *lastFound_;
-
-  // The lines found before outside the changed bands stay; each run of
-  // changed bands is searched again, with half a band more above and below,
-  // for the lines whose middle lies in it.
-  ++counts_.bandDetections;
-  auto changedAt = [&](double y) {
-    for (int band = 0; band < TextBands::kBands; ++band) {
-      const cv::Range rows = TextBands::rowsOf(band, rgb.rows);
-      if (y >= rows.start && y < rows.end) return static_cast<bool>(changed[band]);
-    }
-    return true;
-  };
-  std::vector<DetectedLine> lines;
-  for (const DetectedLine& line : *lastFound_) {
-    if (!changedAt(line.box.y + line.box.height / 2)) lines.push_back(line);
-  }
-  const int margin = TextBands::rowsOf(0, rgb.rows).size() / 2;
-  for (int band = 0; band < TextBands::kBands;) {
-    if (!changed[band]) {
-      ++band;
-      continue;
-    }
-    int last = band;
-    while (last + 1 < TextBands::kBands && changed[last + 1]) ++last;
-    const int top = std::max(0, TextBands::rowsOf(band, rgb.rows).start - margin);
-    const int bottom = std::min(rgb.rows, TextBands::rowsOf(last, rgb.rows).end + margin);
-    Expected<std::vector<DetectedLine>> part =
-        detector_.detect(rgb.rowRange(top, bottom), minimumHeight);
-    if (!part) return part;
-    for (DetectedLine line : *part) {
-      line.box.y += top;
-      if (line.turned) line.turned->center.y += static_cast<float>(top);
-      if (changedAt(line.box.y + line.box.height / 2)) lines.push_back(line);
-    }
-    band = last + 1;
-  }
-  sortInReadingOrder(lines);
+  wholeNext_ = false;
   Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
-    bands_.searched(grey, changed);
+    gate_.searched(grey, searched);
     return {};
   });
   if (!noted) return noted.failure();
@@ -265,15 +262,43 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey
   if (!searchesFiner(rgb, finer)) return {};
   const int top = finerSearchTop(rgb);
   const cv::Rect region(0, top, rgb.cols, rgb.rows - top);
-  // The lower third as it was at the last search, by the change gate's
-  // measure: its lines as they were.
-  Expected<cv::Mat> reduced =
-      catchingOpenCv([&]() -> Expected<cv::Mat> { return reducedPicture(grey(region)); });
-  if (!reduced) return reduced.failure();
-  if (!lastLower_ || !sameBlocks(lastLower_->reduced, *reduced)) {
-    Expected<std::vector<DetectedLine>> searched = searchLower(rgb, region, minimumHeight, finer);
-    if (!searched) return searched.failure();
-    lastLower_ = LowerThird{std::move(*reduced), std::move(*searched)};
+  // The lower third searched again only where it changed since the last
+  // search, by the change gate's measure; its lines as they were elsewhere.
+  const cv::Mat band = grey(region);
+  const bool wholeDue = lowerWholeNext_ || !lastLower_;
+  lowerWholeNext_ = false;
+  std::vector<DetectedLine> before;  // in the lower third's pixels
+  if (lastLower_) {
+    for (DetectedLine line : lastLower_->lines) {
+      moveBy(line, cv::Point(0, -top));
+      before.push_back(line);
+    }
+  }
+  Expected<std::vector<cv::Rect>> changed =
+      catchingOpenCv([&]() -> Expected<std::vector<cv::Rect>> {
+        if (wholeDue) return std::vector<cv::Rect>{cv::Rect(0, 0, band.cols, band.rows)};
+        return changedRegions(lowerGate_.changed(band), band.size(), kRegionMargin, before);
+      });
+  if (!changed) return changed.failure();
+  if (!changed->empty()) {
+    Expected<RegionSearch> search =
+        searchRegions(std::move(*changed), band.size(), before,
+                      [&](const cv::Rect& part) -> Expected<std::vector<DetectedLine>> {
+                        Expected<std::vector<DetectedLine>> found =
+                            searchLower(rgb, part + cv::Point(0, top), minimumHeight, finer);
+                        if (found) {
+                          for (DetectedLine& line : *found) moveBy(line, cv::Point(0, -top));
+                        }
+                        return found;
+                      });
+    if (!search) return search.failure();
+    Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
+      lowerGate_.searched(band, search->regions);
+      return {};
+    });
+    if (!noted) return noted.failure();
+    for (DetectedLine& line : search->lines) moveBy(line, cv::Point(0, top));
+    lastLower_ = LowerThird{std::move(search->lines)};
   }
   std::vector<DetectedLine> lower;
   for (const DetectedLine& line : lastLower_->lines) {

@@ -16,9 +16,9 @@
 
 #include "analysis/vision.h"
 #include "base/failure.h"
+#include "engine/text/change_gate.h"
 #include "engine/text/latin_reader.h"
 #include "engine/text/line_memory.h"
-#include "engine/text/text_bands.h"
 #include "engine/text/text_detector.h"
 #include "engine/text/text_recognizer.h"
 
@@ -50,6 +50,11 @@ class TextReader {
   static constexpr int kFinerSearchLongest = 1280;
   // How far, in line heights, a line found there reaches past each end.
   static constexpr double kFinerReach = 0.25;
+  // Where the picture changed, lines are looked for again this many pixels
+  // around the change (ChangeGate); where the parts to look at cover this
+  // share of the picture, the whole of it is looked at, in one call.
+  static constexpr int kRegionMargin = 16;
+  static constexpr double kWholeShare = 0.6;
 
   TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin)
       : detector_(std::move(detector)),
@@ -78,14 +83,17 @@ class TextReader {
   // The next reading looks for lines over the whole picture, whatever the
   // change gate says: on a fixed clock, so that what the gate passed over is
   // found within it.
-  void detectWholeNext() { wholeNext_ = true; }
+  void detectWholeNext() {
+    wholeNext_ = true;
+    lowerWholeNext_ = true;
+  }
 
   // What the reader has done so far, for measuring.
   struct Counts {
     int readings = 0;
     int detections = 0;      // readings on which the detector ran on the whole picture
     int bandDetections = 0;  // readings on which it ran on the changed bands only
-    int finerSearches = 0;   // readings whose lower third was searched on a finer picture
+    int finerSearches = 0;   // parts of the lower third searched on a finer picture
     int recognitions = 0;    // lines recognised
     int secondReadings = 0;  // lines read by Tesseract
     // Milliseconds of the calling thread's time in each part of reading.
@@ -113,7 +121,7 @@ class TextReader {
   Expected<std::vector<DetectedLine>> searchLower(const cv::Mat& rgb, const cv::Rect& region,
                                                   double minimumHeight, const FinerPicture& finer);
   // The lines of `rgb` (`grey` in grey): found again where the picture
-  // changed since the last search (TextBands), over the whole picture when
+  // changed since the last search (ChangeGate), over the whole picture when
   // most of it changed or a whole search is due, kept from the last search
   // elsewhere. `find`, when given, stands for a whole search.
   Expected<std::vector<DetectedLine>> findLines(const cv::Mat& rgb, const cv::Mat& grey,
@@ -143,14 +151,15 @@ class TextReader {
   TextRecognizer recognizer_;
   LatinReader latin_;
   LineMemory memory_;
-  TextBands bands_;
-  // The lines of the last search, whole or in bands.
+  ChangeGate gate_;
+  // The lines of the last search, whole or in parts.
   std::optional<std::vector<DetectedLine>> lastFound_;
   bool wholeNext_ = false;
-  // The lower third at the last finer search, reduced (see TextBands), and
-  // what it found.
+  ChangeGate lowerGate_;  // the lower third's
+  bool lowerWholeNext_ = false;
+  // What the finer searches of the lower third found, in the given
+  // picture's pixels.
   struct LowerThird {
-    cv::Mat reduced;
     std::vector<DetectedLine> lines;
   };
   std::optional<LowerThird> lastLower_;

@@ -1,0 +1,187 @@
+#include "engine/text/change_gate.h"
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+namespace trimbay {
+
+namespace {
+
+cv::Rect boundsOf(const DetectedLine& line, const cv::Size& size) {
+  const cv::Rect2d& box = line.box;
+  const cv::Point topLeft(static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)));
+  const cv::Point bottomRight(static_cast<int>(std::ceil(box.x + box.width)),
+                              static_cast<int>(std::ceil(box.y + box.height)));
+  return cv::Rect(topLeft, bottomRight) & cv::Rect(cv::Point(0, 0), size);
+}
+
+// Merges the regions that overlap or meet, until none does.
+void mergeOverlapping(std::vector<cv::Rect>& regions) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < regions.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < regions.size(); ++j) {
+        const cv::Rect reach(regions[i].x, regions[i].y - 1, regions[i].width,
+                             regions[i].height + 2);
+        if ((reach & regions[j]).area() > 0) {
+          regions[i] |= regions[j];
+          regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
+bool touchesAny(const cv::Rect& box, const std::vector<cv::Rect>& regions) {
+  return std::any_of(regions.begin(), regions.end(),
+                     [&](const cv::Rect& region) { return (box & region).area() > 0; });
+}
+
+}  // namespace
+
+cv::Mat reducedPicture(const cv::Mat& grey) {
+  cv::Mat levels, reduced;
+  grey.convertTo(levels, CV_32F);
+  cv::resize(levels, reduced,
+             cv::Size(std::max(1, grey.cols / ChangeGate::kBlock),
+                      std::max(1, grey.rows / ChangeGate::kBlock)),
+             0, 0, cv::INTER_AREA);
+  return reduced;
+}
+
+cv::Mat ChangeGate::changed(const cv::Mat& grey) const {
+  if (reduced_.empty() || grey.size() != size_) return cv::Mat();
+  cv::Mat difference, mask;
+  cv::absdiff(reducedPicture(grey), reduced_, difference);
+  cv::threshold(difference, mask, kBlockChange, 255, cv::THRESH_BINARY);
+  mask.convertTo(mask, CV_8U);
+  return mask;
+}
+
+void ChangeGate::searched(const cv::Mat& grey, const std::vector<cv::Rect>& searched) {
+  const cv::Mat now = reducedPicture(grey);
+  if (reduced_.empty() || grey.size() != size_) {
+    reduced_ = now;
+    size_ = grey.size();
+    return;
+  }
+  const cv::Rect all(0, 0, now.cols, now.rows);
+  for (const cv::Rect& region : searched) {
+    // The blocks wholly inside the region.
+    const cv::Point topLeft((region.x + kBlock - 1) / kBlock, (region.y + kBlock - 1) / kBlock);
+    const cv::Point bottomRight(region.br().x / kBlock, region.br().y / kBlock);
+    const cv::Rect blocks = cv::Rect(topLeft, bottomRight) & all;
+    if (blocks.area() > 0) now(blocks).copyTo(reduced_(blocks));
+  }
+}
+
+std::vector<cv::Rect> changedRegions(const cv::Mat& changedBlocks, const cv::Size& size, int margin,
+                                     const std::vector<DetectedLine>& before) {
+  std::vector<cv::Rect> regions;
+  if (changedBlocks.empty() || cv::countNonZero(changedBlocks) == 0) return regions;
+  std::vector<cv::Rect> lines;
+  for (const DetectedLine& line : before) lines.push_back(boundsOf(line, size));
+  const cv::Rect picture(cv::Point(0, 0), size);
+
+  // The changed blocks in groups (blocks a block apart are one group), each
+  // grown to hold whole every line it touches.
+  cv::Mat grouped, labels, stats, centroids;
+  cv::dilate(changedBlocks, grouped, cv::Mat::ones(3, 3, CV_8U));
+  const int groups = cv::connectedComponentsWithStats(grouped, labels, stats, centroids, 8);
+  const int k = ChangeGate::kBlock;
+  std::vector<cv::Rect> cores;
+  for (int group = 1; group < groups; ++group) {
+    cores.push_back(cv::Rect(stats.at<int>(group, cv::CC_STAT_LEFT) * k,
+                             stats.at<int>(group, cv::CC_STAT_TOP) * k,
+                             stats.at<int>(group, cv::CC_STAT_WIDTH) * k,
+                             stats.at<int>(group, cv::CC_STAT_HEIGHT) * k) &
+                    picture);
+  }
+  auto holdLines = [&](std::vector<cv::Rect>& boxes) {
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const cv::Rect& line : lines) {
+        for (cv::Rect& box : boxes) {
+          if ((box & line).area() > 0 && (box | line) != box) {
+            box |= line;
+            grown = true;
+          }
+        }
+      }
+      mergeOverlapping(boxes);
+    }
+  };
+  holdLines(cores);
+
+  // The margin around each, short of the lines it does not hold.
+  for (const cv::Rect& core : cores) {
+    cv::Rect region(core.x - margin, core.y - margin, core.width + 2 * margin,
+                    core.height + 2 * margin);
+    region &= picture;
+    for (const cv::Rect& line : lines) {
+      if ((line & region).area() == 0 || (line & core).area() > 0) continue;
+      if (line.br().y <= core.y) {
+        region.height -= line.br().y - region.y;
+        region.y = line.br().y;
+      } else if (line.y >= core.br().y) {
+        region.height = line.y - region.y;
+      } else if (line.br().x <= core.x) {
+        region.width -= line.br().x - region.x;
+        region.x = line.br().x;
+      } else {
+        region.width = line.x - region.x;
+      }
+    }
+    regions.push_back(region);
+  }
+  // Regions merged may reach lines in part: those are held whole.
+  mergeOverlapping(regions);
+  holdLines(regions);
+  return regions;
+}
+
+Expected<RegionSearch> searchRegions(
+    std::vector<cv::Rect> regions, const cv::Size& size, const std::vector<DetectedLine>& before,
+    const std::function<Expected<std::vector<DetectedLine>>(const cv::Rect&)>& find) {
+  RegionSearch search;
+  std::vector<DetectedLine> found;
+  for (cv::Rect& region : regions) {
+    Expected<std::vector<DetectedLine>> lines = find(region);
+    if (!lines) return lines.failure();
+    // A line against a side that is not the picture's may go on beyond it:
+    // its rows are looked at again across the whole width.
+    const bool cut = std::any_of(lines->begin(), lines->end(), [&](const DetectedLine& line) {
+      return (region.x > 0 && line.box.x <= region.x + 1) ||
+             (region.br().x < size.width && line.box.x + line.box.width >= region.br().x - 1);
+    });
+    if (cut) {
+      cv::Rect wide(0, region.y, size.width, region.height);
+      for (const DetectedLine& line : before) {
+        const cv::Rect bounds = boundsOf(line, size);
+        if ((wide & bounds).area() > 0) wide |= bounds;
+      }
+      region = wide;
+      lines = find(region);
+      if (!lines) return lines.failure();
+    }
+    found.insert(found.end(), lines->begin(), lines->end());
+  }
+  for (const DetectedLine& line : before) {
+    if (!touchesAny(boundsOf(line, size), regions)) search.lines.push_back(line);
+  }
+  // A region widened may meet another: a line found twice is kept once.
+  for (const DetectedLine& line : found) {
+    const bool twice = std::any_of(search.lines.begin(), search.lines.end(), [&](const auto& kept) {
+      return (kept.box & line.box).area() > 0.5 * line.box.area();
+    });
+    if (!twice) search.lines.push_back(line);
+  }
+  sortInReadingOrder(search.lines);
+  search.regions = std::move(regions);
+  return search;
+}
+
+}  // namespace trimbay

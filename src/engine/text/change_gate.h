@@ -1,0 +1,65 @@
+// The change gate of text reading: which parts of a picture changed since
+// their lines were last looked for, so that a reading looks for lines only
+// there, and keeps the lines found before everywhere else.
+//
+// The picture is compared by its reduced picture: blocks of kBlock × kBlock
+// pixels averaged, then compared block by block. Averaging takes grain and
+// coding noise out before the comparison (a grain of 12 grey levels moves a
+// block's mean by about 2, and the most moved of a 640 × 360 picture's
+// blocks by about 9), while a caption that comes, goes or changes moves its
+// blocks by tens of levels, and so does a picture that moves behind it.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "base/failure.h"
+#include "engine/text/text_detector.h"
+
+namespace trimbay {
+
+// The mean of each block of kBlock × kBlock pixels of a grey picture, in
+// single precision.
+cv::Mat reducedPicture(const cv::Mat& grey);
+
+class ChangeGate {
+ public:
+  static constexpr int kBlock = 8;
+  static constexpr double kBlockChange = 12;
+
+  // The blocks of `grey` (one byte each, 255 where changed) that differ
+  // from what they were at their last search; empty when there was none, or
+  // the picture's size changed: then all of it is new.
+  cv::Mat changed(const cv::Mat& grey) const;
+  // The parts `searched` (pixels of `grey`) were looked at now.
+  void searched(const cv::Mat& grey, const std::vector<cv::Rect>& searched);
+  void forget() { reduced_ = cv::Mat(); }
+
+ private:
+  cv::Mat reduced_;  // each block as it was at its last search
+  cv::Size size_;
+};
+
+// Where to look for lines again, in pixels of a picture of `size`: around
+// each group of changed blocks, grown to hold whole every line of `before` it
+// touches, with `margin` pixels more on every side short of any other line of
+// `before`, merged where two meet. Nothing when no block changed.
+std::vector<cv::Rect> changedRegions(const cv::Mat& changedBlocks, const cv::Size& size, int margin,
+                                     const std::vector<DetectedLine>& before);
+
+// The lines of a picture of `size` after a search of `regions` only: the
+// lines of `before` that touch no region, and those `find` finds in each
+// region (in the picture's pixels), in reading order. A line found against a
+// region's side may go on beyond it: its rows are then looked at again
+// across the whole width. Gives the regions searched in the end.
+struct RegionSearch {
+  std::vector<cv::Rect> regions;
+  std::vector<DetectedLine> lines;
+};
+Expected<RegionSearch> searchRegions(
+    std::vector<cv::Rect> regions, const cv::Size& size, const std::vector<DetectedLine>& before,
+    const std::function<Expected<std::vector<DetectedLine>>(const cv::Rect&)>& find);
+
+}  // namespace trimbay
