@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
   const TextReader::Counts& counts = (*text)->counts();
   if (counts.readings > 0) {
     std::printf(
-        "text: %d readings, %d with the detector over the whole picture, %d over changed bands, "
-        "%d lower thirds searched finer, %d lines recognised, %d read by Tesseract\n",
-        counts.readings, counts.detections, counts.bandDetections, counts.finerSearches,
+        "text: %d readings, %d with the detector over the whole picture, %d over changed parts, "
+        "%d parts of the lower third searched finer, %d lines recognised, %d read by Tesseract\n",
+        counts.readings, counts.detections, counts.partDetections, counts.finerSearches,
         counts.recognitions, counts.secondReadings);
     std::printf(
         "text CPU: %.0f ms in all, %.0f looking for lines, %.0f in the lower third's finer "

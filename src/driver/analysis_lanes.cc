@@ -25,7 +25,7 @@ struct AnalysisLanes::Slot {
   DecodedFrame frame;
   std::size_t bytes = 0;
   FrameDue due;
-  bool still = false;
+  bool findAhead = false;
   std::atomic<bool> textStarted{false};
   std::once_flag asked;
   std::unique_ptr<FrameVision> vision;
@@ -55,13 +55,13 @@ AnalysisLanes::AnalysisLanes(Vision& vision, int workers)
 
 AnalysisLanes::~AnalysisLanes() { static_cast<void>(finish()); }
 
-void AnalysisLanes::submit(double t, DecodedFrame frame, FrameDue due, bool still) {
+void AnalysisLanes::submit(double t, DecodedFrame frame, FrameDue due, bool findAhead) {
   auto slot = std::make_shared<Slot>();
   slot->record.t = t;
   slot->bytes = frame.picture.heldBytes();
   slot->frame = std::move(frame);
   slot->due = due;
-  slot->still = still;
+  slot->findAhead = findAhead;
   slot->pending = !oneWorker_ && due.text ? 2 : 1;
   {
     // While the models load, frames wait for them, up to a budget of memory;
@@ -129,7 +129,7 @@ void AnalysisLanes::faceLane() {
         frame.record.faces = measureFaces(frame.frame.picture, *vision, tracks);
         if (oneWorker_ && frame.due.text) {
           readText(frame, *vision, text);
-        } else if (frame.due.wholeText && !frame.still && !frame.textStarted.load()) {
+        } else if (frame.findAhead && !frame.textStarted.load()) {
           // The text lane is behind: the lines of its next reading over the
           // whole picture are found here.
           findTextLines(*vision);

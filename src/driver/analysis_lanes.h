@@ -55,10 +55,10 @@ class AnalysisLanes {
   // A sampled frame at time `t` of the range (its picture at the decode
   // size); a new stretch of faces starts with it when `due.detect`; its text
   // is read when `due.text`, forgetting earlier readings when `due.afresh`.
-  // `still`: the picture looks as it did at the last frame whose text was
-  // read, so its lines are not found ahead (the reading will likely keep the
-  // last one whole).
-  void submit(double t, DecodedFrame frame, FrameDue due, bool still = false);
+  // `findAhead`: the frame's lines are worth finding ahead, on a face lane,
+  // when the text lane is behind: its reading will likely look over the whole
+  // picture. What is read does not depend on it.
+  void submit(double t, DecodedFrame frame, FrameDue due, bool findAhead = false);
   // Whether the engine could not be had for a frame: a fault of the
   // installation, after which nothing more is worth submitting.
   bool failed();

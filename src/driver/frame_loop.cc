@@ -1,6 +1,7 @@
 #include "driver/frame_loop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/cut_detector.h"
 #include "analysis/frame_signature.h"
@@ -18,6 +19,18 @@ bool looksStill(const Signature& before, const Signature& now) {
   constexpr float kStillDifference = 0.5f;
   return !before.empty() && before.size() == now.size() &&
          meanAbsoluteDifference(before, now) <= kStillDifference;
+}
+
+// Whether most of the picture changed: more than half of the signature's
+// cells moved by more than 2 grey levels (a cell averages 1,600 pixels, so
+// grain moves it by a fraction of a level). The text reader then looks for
+// lines over the whole picture, which another thread can do ahead.
+bool mostlyChanged(const Signature& before, const Signature& now) {
+  if (before.empty() || before.size() != now.size()) return true;
+  constexpr float kCellChange = 2;
+  std::size_t moved = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) moved += std::abs(now[i] - before[i]) > kCellChange;
+  return 2 * moved > now.size();
 }
 
 }  // namespace
@@ -51,9 +64,12 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     const bool cut = cutDetector.observe(t, frameSignature);
     const FrameDue due = advance(schedule, t, cut);
     if (!due.sample) continue;
-    bool still = false;
+    // Lines are found ahead, on another thread, where the reading will look
+    // over the whole picture: not where it will keep the last reading whole.
+    bool findAhead = false;
     if (due.text) {
-      still = looksStill(lastTextSignature, frameSignature);
+      findAhead = !looksStill(lastTextSignature, frameSignature) &&
+                  (due.wholeText || mostlyChanged(lastTextSignature, frameSignature));
       lastTextSignature = std::move(frameSignature);
     }
     // Only the sampled frames are scaled. A picture that cannot be ends
@@ -64,7 +80,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     if (!due.text) frame->picture.dropSource();
     // A fault of the installation ends the run: no frame can be measured.
     if (lanes.failed()) break;
-    lanes.submit(roundThousandths(t), std::move(*frame), due, still);
+    lanes.submit(roundThousandths(t), std::move(*frame), due, findAhead);
   }
   Expected<std::vector<Frame>> frames = lanes.finish();
   if (!frames) return frames.failure();

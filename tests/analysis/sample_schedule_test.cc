@@ -23,6 +23,26 @@ TEST(SampleSchedule, TextMemoryStartsAfreshWithEachSpan) {
   EXPECT_EQ((std::vector<double>{0, 30, 60, 90}), afresh);
 }
 
+TEST(SampleSchedule, TextIsLookedForOverTheWholePictureEveryTwoSecondsAndAtEachSpan) {
+  // Readings every 0.7 s from 27.3 s: whole at the first, then at the first
+  // reading 2 s or more after the last whole one, and at the first of the
+  // span that begins at 30 s, which starts the clock again.
+  SampleSchedule schedule{.interval = 0.7, .textEvery = 0.7, .nextSample = 27.3, .nextText = 27.3};
+  std::vector<double> whole;
+  for (int i = 0; i < 10; ++i) {
+    const double t = 27.3 + 0.7 * i;
+    const FrameDue due = advance(schedule, t, false);
+    ASSERT_TRUE(due.text);
+    if (due.wholeText) whole.push_back(t);
+    EXPECT_TRUE(due.wholeText || !due.afresh);
+  }
+  ASSERT_EQ(4u, whole.size());
+  EXPECT_DOUBLE_EQ(27.3, whole[0]);
+  EXPECT_DOUBLE_EQ(29.4, whole[1]);
+  EXPECT_DOUBLE_EQ(30.1, whole[2]);  // the span's first reading
+  EXPECT_DOUBLE_EQ(32.2, whole[3]);
+}
+
 TEST(SampleSchedule, MemorySpans) {
   struct Case {
     double t;

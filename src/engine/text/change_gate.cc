@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "base/box_overlap.h"
+
 namespace trimbay {
 
 namespace {
@@ -88,16 +90,16 @@ std::vector<cv::Rect> changedRegions(const cv::Mat& changedBlocks, const cv::Siz
 
   // The changed blocks in groups (blocks a block apart are one group), each
   // grown to hold whole every line it touches.
-  cv::Mat grouped, labels, stats, centroids;
+  cv::Mat grouped, labels;
   cv::dilate(changedBlocks, grouped, cv::Mat::ones(3, 3, CV_8U));
-  const int groups = cv::connectedComponentsWithStats(grouped, labels, stats, centroids, 8);
+  const int groups = cv::connectedComponents(grouped, labels, 8, CV_32S);
   const int k = ChangeGate::kBlock;
   std::vector<cv::Rect> cores;
   for (int group = 1; group < groups; ++group) {
-    cores.push_back(cv::Rect(stats.at<int>(group, cv::CC_STAT_LEFT) * k,
-                             stats.at<int>(group, cv::CC_STAT_TOP) * k,
-                             stats.at<int>(group, cv::CC_STAT_WIDTH) * k,
-                             stats.at<int>(group, cv::CC_STAT_HEIGHT) * k) &
+    // The group's own changed blocks, without the block around them.
+    const cv::Mat own = (labels == group) & changedBlocks;
+    const cv::Rect blocks = cv::boundingRect(own);
+    cores.push_back(cv::Rect(blocks.x * k, blocks.y * k, blocks.width * k, blocks.height * k) &
                     picture);
   }
   auto holdLines = [&](std::vector<cv::Rect>& boxes) {
@@ -144,7 +146,8 @@ std::vector<cv::Rect> changedRegions(const cv::Mat& changedBlocks, const cv::Siz
 }
 
 Expected<RegionSearch> searchRegions(
-    std::vector<cv::Rect> regions, const cv::Size& size, const std::vector<DetectedLine>& before,
+    std::vector<cv::Rect> regions, const cv::Size& size, int sideReach,
+    const std::vector<DetectedLine>& before,
     const std::function<Expected<std::vector<DetectedLine>>(const cv::Rect&)>& find) {
   RegionSearch search;
   std::vector<DetectedLine> found;
@@ -154,8 +157,9 @@ Expected<RegionSearch> searchRegions(
     // A line against a side that is not the picture's may go on beyond it:
     // its rows are looked at again across the whole width.
     const bool cut = std::any_of(lines->begin(), lines->end(), [&](const DetectedLine& line) {
-      return (region.x > 0 && line.box.x <= region.x + 1) ||
-             (region.br().x < size.width && line.box.x + line.box.width >= region.br().x - 1);
+      return (region.x > 0 && line.box.x <= region.x + sideReach) ||
+             (region.br().x < size.width &&
+              line.box.x + line.box.width >= region.br().x - sideReach);
     });
     if (cut) {
       cv::Rect wide(0, region.y, size.width, region.height);
@@ -170,18 +174,32 @@ Expected<RegionSearch> searchRegions(
     found.insert(found.end(), lines->begin(), lines->end());
   }
   for (const DetectedLine& line : before) {
-    if (!touchesAny(boundsOf(line, size), regions)) search.lines.push_back(line);
+    if (!touchesAny(boundsOf(line, size), regions)) search.kept.push_back(line);
   }
-  // A region widened may meet another: a line found twice is kept once.
-  for (const DetectedLine& line : found) {
-    const bool twice = std::any_of(search.lines.begin(), search.lines.end(), [&](const auto& kept) {
-      return (kept.box & line.box).area() > 0.5 * line.box.area();
-    });
-    if (!twice) search.lines.push_back(line);
-  }
-  sortInReadingOrder(search.lines);
+  search.found = std::move(found);
   search.regions = std::move(regions);
   return search;
+}
+
+std::optional<std::vector<DetectedLine>> knownLines(const RegionSearch& search,
+                                                    const std::vector<DetectedLine>& before) {
+  auto extent = [](const cv::Rect2d& box) {
+    return BoxExtent{box.x, box.y, box.width, box.height};
+  };
+  std::vector<DetectedLine> lines = search.kept;
+  for (const DetectedLine& line : search.found) {
+    const DetectedLine* same = nullptr;
+    for (const DetectedLine& old : before) {
+      if (intersectionOverUnion(extent(old.box), extent(line.box)) >= kSameLine) same = &old;
+    }
+    if (!same) return std::nullopt;
+    // Two pieces of one line found where it was: kept once.
+    const bool twice = std::any_of(lines.begin(), lines.end(),
+                                   [&](const DetectedLine& kept) { return kept.box == same->box; });
+    if (!twice) lines.push_back(*same);
+  }
+  sortInReadingOrder(lines);
+  return lines;
 }
 
 }  // namespace trimbay

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -49,17 +50,29 @@ class ChangeGate {
 std::vector<cv::Rect> changedRegions(const cv::Mat& changedBlocks, const cv::Size& size, int margin,
                                      const std::vector<DetectedLine>& before);
 
-// The lines of a picture of `size` after a search of `regions` only: the
-// lines of `before` that touch no region, and those `find` finds in each
-// region (in the picture's pixels), in reading order. A line found against a
-// region's side may go on beyond it: its rows are then looked at again
-// across the whole width. Gives the regions searched in the end.
+// A search of some regions of a picture of `size`: the lines of `before`
+// that touch no region, and those `find` finds in each region (in the
+// picture's pixels). A line found within `sideReach` pixels of a region's
+// side may go on beyond it: its rows are then looked at again across the
+// whole width. Gives the regions searched in the end.
 struct RegionSearch {
   std::vector<cv::Rect> regions;
-  std::vector<DetectedLine> lines;
+  std::vector<DetectedLine> kept;
+  std::vector<DetectedLine> found;
 };
 Expected<RegionSearch> searchRegions(
-    std::vector<cv::Rect> regions, const cv::Size& size, const std::vector<DetectedLine>& before,
+    std::vector<cv::Rect> regions, const cv::Size& size, int sideReach,
+    const std::vector<DetectedLine>& before,
     const std::function<Expected<std::vector<DetectedLine>>(const cv::Rect&)>& find);
+
+// Where every line a region search found is a line of `before` (boxes that
+// overlap by an IoU of kSameLine or more), the lines as they were, in reading
+// order, less those gone: a picture that moved under lines that stayed keeps
+// their boxes, so their readings stay too. Nothing when a line is new: new
+// text is then looked for over the whole picture, which places it as every
+// other reading does.
+constexpr double kSameLine = 0.5;
+std::optional<std::vector<DetectedLine>> knownLines(const RegionSearch& search,
+                                                    const std::vector<DetectedLine>& before);
 
 }  // namespace trimbay

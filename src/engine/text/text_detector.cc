@@ -140,6 +140,27 @@ Expected<std::vector<DetectedLine>> TextDetector::detect(const cv::Mat& rgb, dou
   return catchingOpenCv([&] { return detectLines(rgb, minimumHeight, longest); });
 }
 
+Expected<std::vector<DetectedLine>> TextDetector::detectPart(const cv::Mat& rgb,
+                                                             double minimumHeight, int longest) {
+  if (std::max(rgb.cols, rgb.rows) > longest) return detect(rgb, minimumHeight, longest);
+  return catchingOpenCv([&]() -> Expected<std::vector<DetectedLine>> {
+    const int width = (rgb.cols + 31) / 32 * 32, height = (rgb.rows + 31) / 32 * 32;
+    cv::Mat padded;
+    cv::copyMakeBorder(rgb, padded, 0, height - rgb.rows, 0, width - rgb.cols, cv::BORDER_CONSTANT,
+                       cv::mean(rgb));
+    Expected<std::vector<DetectedLine>> lines = detectLines(padded, minimumHeight, longest);
+    if (!lines) return lines;
+    // Nothing in the padding: boxes end where the part does.
+    const cv::Rect2d part(0, 0, rgb.cols, rgb.rows);
+    std::vector<DetectedLine> inside;
+    for (DetectedLine& line : *lines) {
+      line.box &= part;
+      if (line.box.width > 0 && line.box.height >= minimumHeight) inside.push_back(line);
+    }
+    return inside;
+  });
+}
+
 Expected<std::vector<DetectedLine>> TextDetector::detectLines(const cv::Mat& rgb,
                                                               double minimumHeight, int longest) {
   const cv::Size size = detectorInputSize(rgb.cols, rgb.rows, longest);

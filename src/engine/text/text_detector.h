@@ -48,6 +48,12 @@ class TextDetector {
   // `longest`.
   Expected<std::vector<DetectedLine>> detect(const cv::Mat& rgb, double minimumHeight,
                                              int longest = kLongestSide);
+  // The same for a part of a picture, which may be small: where it fits
+  // within `longest`, it is padded with its mean colour to the detector's
+  // multiple of 32 pixels rather than scaled to it, so that its letters keep
+  // their shape (a part 40 pixels high would otherwise be squeezed to 32).
+  Expected<std::vector<DetectedLine>> detectPart(const cv::Mat& rgb, double minimumHeight,
+                                                 int longest = kLongestSide);
 
  private:
   explicit TextDetector(onnx::Session session) : session_(std::move(session)) {}

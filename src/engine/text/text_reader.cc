@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <opencv2/imgproc.hpp>
 
@@ -204,36 +202,33 @@ Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, co
   if (!wholeDue && regions->empty()) return *lastFound_;
   double area = 0;
   for (const cv::Rect& region : *regions) area += region.area();
-  if (std::getenv("GATE_DEBUG")) {
-    std::fprintf(stderr, "gate: whole due %d, share %.2f:", wholeDue, area / rgb.total());
-    for (const cv::Rect& r : *regions) std::fprintf(stderr, " [%d,%d)", r.y, r.br().y);
-    std::fprintf(stderr, "\n");
-  }
   const std::vector<cv::Rect> everything{cv::Rect(0, 0, rgb.cols, rgb.rows)};
 
-  std::vector<DetectedLine> lines;
-  std::vector<cv::Rect> searched;
-  if (wholeDue || area >= kWholeShare * static_cast<double>(rgb.total())) {
+  std::optional<std::vector<DetectedLine>> lines;
+  std::vector<cv::Rect> searched = everything;
+  if (!wholeDue && area < kWholeShare * static_cast<double>(rgb.total())) {
+    ++counts_.partDetections;
+    Expected<RegionSearch> search =
+        searchRegions(std::move(*regions), rgb.size(), kRegionMargin / 2, *lastFound_,
+                      [&](const cv::Rect& region) -> Expected<std::vector<DetectedLine>> {
+                        Expected<std::vector<DetectedLine>> found =
+                            detector_.detectPart(rgb(region), minimumHeight);
+                        if (found) {
+                          for (DetectedLine& line : *found) moveBy(line, region.tl());
+                        }
+                        return found;
+                      });
+    if (!search) return search.failure();
+    lines = knownLines(*search, *lastFound_);
+    searched = std::move(search->regions);
+  }
+  if (!lines) {
     ++counts_.detections;
     Expected<std::vector<DetectedLine>> found =
         find ? find() : detector_.detect(rgb, minimumHeight);
     if (!found) return found;
     lines = std::move(*found);
     searched = everything;
-  } else {
-    ++counts_.bandDetections;
-    Expected<RegionSearch> search = searchRegions(
-        std::move(*regions), rgb.size(), *lastFound_,
-        [&](const cv::Rect& region) -> Expected<std::vector<DetectedLine>> {
-          Expected<std::vector<DetectedLine>> found = detector_.detect(rgb(region), minimumHeight);
-          if (found) {
-            for (DetectedLine& line : *found) moveBy(line, region.tl());
-          }
-          return found;
-        });
-    if (!search) return search.failure();
-    lines = std::move(search->lines);
-    searched = std::move(search->regions);
   }
   wholeNext_ = false;
   Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
@@ -241,8 +236,8 @@ Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, co
     return {};
   });
   if (!noted) return noted.failure();
-  lastFound_ = lines;
-  return lines;
+  lastFound_ = *lines;
+  return std::move(*lines);
 }
 
 namespace {
@@ -281,24 +276,36 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey
       });
   if (!changed) return changed.failure();
   if (!changed->empty()) {
-    Expected<RegionSearch> search =
-        searchRegions(std::move(*changed), band.size(), before,
-                      [&](const cv::Rect& part) -> Expected<std::vector<DetectedLine>> {
-                        Expected<std::vector<DetectedLine>> found =
-                            searchLower(rgb, part + cv::Point(0, top), minimumHeight, finer);
-                        if (found) {
-                          for (DetectedLine& line : *found) moveBy(line, cv::Point(0, -top));
-                        }
-                        return found;
-                      });
-    if (!search) return search.failure();
+    const cv::Rect whole(0, 0, band.cols, band.rows);
+    auto search = [&](const cv::Rect& part) -> Expected<std::vector<DetectedLine>> {
+      Expected<std::vector<DetectedLine>> found =
+          searchLower(rgb, part + cv::Point(0, top), minimumHeight, finer, part != whole);
+      if (found) {
+        for (DetectedLine& line : *found) moveBy(line, cv::Point(0, -top));
+      }
+      return found;
+    };
+    std::optional<std::vector<DetectedLine>> lines;
+    std::vector<cv::Rect> searched{whole};
+    if (changed->front() != whole) {
+      Expected<RegionSearch> parts =
+          searchRegions(std::move(*changed), band.size(), kRegionMargin / 2, before, search);
+      if (!parts) return parts.failure();
+      lines = knownLines(*parts, before);
+      if (lines) searched = std::move(parts->regions);
+    }
+    if (!lines) {
+      Expected<std::vector<DetectedLine>> all = search(whole);
+      if (!all) return all.failure();
+      lines = std::move(*all);
+    }
     Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
-      lowerGate_.searched(band, search->regions);
+      lowerGate_.searched(band, searched);
       return {};
     });
     if (!noted) return noted.failure();
-    for (DetectedLine& line : search->lines) moveBy(line, cv::Point(0, top));
-    lastLower_ = LowerThird{std::move(search->lines)};
+    for (DetectedLine& line : *lines) moveBy(line, cv::Point(0, top));
+    lastLower_ = LowerThird{std::move(*lines)};
   }
   std::vector<DetectedLine> lower;
   for (const DetectedLine& line : lastLower_->lines) {
@@ -316,7 +323,8 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey
 Expected<std::vector<DetectedLine>> TextReader::searchLower(const cv::Mat& rgb,
                                                             const cv::Rect& region,
                                                             double minimumHeight,
-                                                            const FinerPicture& finer) {
+                                                            const FinerPicture& finer,
+                                                            bool inPart) {
   const double scale = std::min(finer.largest, kFinerSearch);
   // When the finer picture cannot be made, the lower third is searched at
   // `rgb`'s size: only the small lines are lost.
@@ -326,7 +334,8 @@ Expected<std::vector<DetectedLine>> TextReader::searchLower(const cv::Mat& rgb,
   const double scaleY = static_cast<double>(made->rows) / region.height;
   ++counts_.finerSearches;
   Expected<std::vector<DetectedLine>> lines =
-      detector_.detect(*made, minimumHeight * scaleY, kFinerSearchLongest);
+      inPart ? detector_.detectPart(*made, minimumHeight * scaleY, kFinerSearchLongest)
+             : detector_.detect(*made, minimumHeight * scaleY, kFinerSearchLongest);
   if (!lines) return lines.failure();
   std::vector<DetectedLine> lower;
   for (const DetectedLine& line : *lines) {

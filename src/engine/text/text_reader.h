@@ -53,7 +53,7 @@ class TextReader {
   // Where the picture changed, lines are looked for again this many pixels
   // around the change (ChangeGate); where the parts to look at cover this
   // share of the picture, the whole of it is looked at, in one call.
-  static constexpr int kRegionMargin = 16;
+  static constexpr int kRegionMargin = 32;
   static constexpr double kWholeShare = 0.6;
 
   TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin)
@@ -92,7 +92,7 @@ class TextReader {
   struct Counts {
     int readings = 0;
     int detections = 0;      // readings on which the detector ran on the whole picture
-    int bandDetections = 0;  // readings on which it ran on the changed bands only
+    int partDetections = 0;  // readings on which it ran on the changed parts only
     int finerSearches = 0;   // parts of the lower third searched on a finer picture
     int recognitions = 0;    // lines recognised
     int secondReadings = 0;  // lines read by Tesseract
@@ -117,9 +117,10 @@ class TextReader {
   Expected<void> addLowerLines(const cv::Mat& rgb, const cv::Mat& grey, double minimumHeight,
                                const FinerPicture& finer, std::vector<DetectedLine>& found);
   // The lines of `region` of `rgb`, found on the finer picture, in `rgb`'s
-  // pixels.
+  // pixels; `inPart` when the region is a part of the lower third.
   Expected<std::vector<DetectedLine>> searchLower(const cv::Mat& rgb, const cv::Rect& region,
-                                                  double minimumHeight, const FinerPicture& finer);
+                                                  double minimumHeight, const FinerPicture& finer,
+                                                  bool inPart);
   // The lines of `rgb` (`grey` in grey): found again where the picture
   // changed since the last search (ChangeGate), over the whole picture when
   // most of it changed or a whole search is due, kept from the last search
