@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "analysis/sample_schedule.h"
 #include "engine/engine.h"
 #include "engine/engine_frame.h"
 #include "support/built_models.h"
@@ -16,16 +17,24 @@ namespace trimbay {
 namespace {
 
 // Reads the text of clip `name` every half second through `stream`, as the
-// tool does, and hands each reading's lines to `each`.
+// tool does (over the whole picture every 2 s), and hands each reading's
+// lines to `each`.
 void readEveryHalfSecond(Engine& engine, EngineTextStream& stream, const std::string& name,
                          const std::function<void(const std::vector<TextObservation>&)>& each) {
   VideoSource source;
   ASSERT_TRUE(source.open(test::clip(name)));
   ASSERT_TRUE(source.beginDecoding(0, source.assetDuration(), 640));
   double next = 0;
+  double nextWhole = 0;
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     if (frame->presentationTime + 0.0005 < next) continue;
     next = frame->presentationTime + 0.5;
+    // Over the whole picture on the tool's clock, and only where the picture
+    // changed in between.
+    if (frame->presentationTime + 0.0005 >= nextWhole) {
+      stream.detectWholeNext();
+      nextWhole = frame->presentationTime + kWholeTextEvery;
+    }
     EngineFrame vision(engine, frame->picture, frame->rotation, frame->pixelAspect);
     Expected<std::vector<TextObservation>> lines = vision.texts(0.012f, stream);
     ASSERT_TRUE(lines);
@@ -76,6 +85,33 @@ TEST(TextReader, TheLowerThirdIsSearchedAgainOnlyWhenItChanged) {
                       });
   EXPECT_EQ(4, readings);
   EXPECT_EQ(1, (*stream)->counts().finerSearches);
+}
+
+TEST(TextReader, TextThatComesOverAStillGrainyPictureIsFoundAtTheNextReading) {
+  // A caption at 1.25 s and a small one at 2.75 s, read at 1.5 and 3 s, where
+  // the reading looks only where the picture changed: grain moves every
+  // pixel, and the gate stays shut but for the captions.
+  Expected<Engine> engine = Engine::load(test::builtModels());
+  ASSERT_TRUE(engine) << engine.failure().message;
+  Expected<std::unique_ptr<EngineTextStream>> stream = engine->textStream();
+  ASSERT_TRUE(stream) << stream.failure().message;
+  std::vector<std::string> read;
+  readEveryHalfSecond(*engine, **stream, "text-comes-still.mp4",
+                      [&](const std::vector<TextObservation>& lines) {
+                        std::string text;
+                        for (const TextObservation& line : lines) {
+                          text += line.candidates.front().string + ";";
+                        }
+                        read.push_back(text);
+                      });
+  EXPECT_EQ(
+      (std::vector<std::string>{"", "", "", "Harbour lights at dusk;", "Harbour lights at dusk;",
+                                "Harbour lights at dusk;", "Gate C;Harbour lights at dusk;"}),
+      read);
+  // The whole picture at 0 and 2 s, and where the captions came; else the
+  // lines as they were.
+  EXPECT_EQ(4, (*stream)->counts().detections);
+  EXPECT_EQ(7, (*stream)->counts().readings);
 }
 
 }  // namespace
