@@ -4,22 +4,13 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "support/grain.h"
+
 namespace trimbay {
 namespace {
 
-// A busy still picture, as the same camera gives it twice with fresh grain
-// of `grain` grey levels.
-cv::Mat grainy(const cv::Mat& picture, double grain, int seed) {
-  cv::Mat noise(picture.size(), CV_16S), out;
-  cv::theRNG().state = static_cast<std::uint64_t>(seed);
-  cv::randn(noise, 0, grain);
-  picture.convertTo(out, CV_16S);
-  out += noise;
-  out.convertTo(out, CV_8U);
-  return out;
-}
-
-cv::Mat busyPicture() {
+// A busy still picture.
+cv::Mat busyStill() {
   cv::Mat picture(360, 640, CV_8U);
   cv::theRNG().state = 7;
   cv::randu(picture, 40, 200);
@@ -27,22 +18,22 @@ cv::Mat busyPicture() {
   return picture;
 }
 
-DetectedLine lineAt(double x, double y, double width, double height) {
+DetectedLine detectedAt(double x, double y, double width, double height) {
   return {cv::Rect2d(x, y, width, height), 0.9f, std::nullopt};
 }
 
 TEST(ChangeGate, GrainLeavesItShutAndACaptionOpensItWhereItCame) {
-  const cv::Mat still = busyPicture();
+  const cv::Mat still = busyStill();
   ChangeGate gate;
   EXPECT_TRUE(gate.changed(still).empty());  // nothing searched yet: all is new
-  gate.searched(grainy(still, 12, 1), {cv::Rect(0, 0, 640, 360)});
+  gate.searched(test::grainy(still, 12, 1), {cv::Rect(0, 0, 640, 360)});
   // Grain of 12 levels, which moves single pixels by more than 30.
-  EXPECT_EQ(0, cv::countNonZero(gate.changed(grainy(still, 12, 2))));
+  EXPECT_EQ(0, cv::countNonZero(gate.changed(test::grainy(still, 12, 2))));
 
   cv::Mat captioned = still.clone();
   cv::putText(captioned, "A small caption", cv::Point(200, 300), cv::FONT_HERSHEY_SIMPLEX, 0.4,
               cv::Scalar(255), 1);
-  const cv::Mat blocks = gate.changed(grainy(captioned, 12, 3));
+  const cv::Mat blocks = gate.changed(test::grainy(captioned, 12, 3));
   ASSERT_GT(cv::countNonZero(blocks), 0);
   cv::Rect changed = cv::boundingRect(blocks);
   changed = cv::Rect(changed.x * ChangeGate::kBlock, changed.y * ChangeGate::kBlock,
@@ -54,7 +45,8 @@ TEST(ChangeGate, AChangeIsLookedAtWithTheLinesItTouchesAndStopsShortOfTheOthers)
   cv::Mat blocks(45, 80, CV_8U, cv::Scalar(0));
   blocks(cv::Rect(30, 20, 10, 2)).setTo(255);  // pixels 240..320 across, 160..176 down
   // A line the change touches, and one just above it that it does not.
-  const std::vector<DetectedLine> before{lineAt(100, 170, 300, 20), lineAt(100, 140, 300, 14)};
+  const std::vector<DetectedLine> before{detectedAt(100, 170, 300, 20),
+                                         detectedAt(100, 140, 300, 14)};
   const std::vector<cv::Rect> regions = changedRegions(blocks, cv::Size(640, 360), 16, before);
   ASSERT_EQ(1u, regions.size());
   const cv::Rect& region = regions.front();
@@ -67,12 +59,12 @@ TEST(ChangeGate, AChangeIsLookedAtWithTheLinesItTouchesAndStopsShortOfTheOthers)
 }
 
 TEST(ChangeGate, ARegionSearchKeepsTheLinesElsewhereAndLooksAcrossALineThatMeetsItsSide) {
-  const std::vector<DetectedLine> before{lineAt(10, 20, 200, 16), lineAt(10, 300, 200, 16)};
+  const std::vector<DetectedLine> before{detectedAt(10, 20, 200, 16), detectedAt(10, 300, 200, 16)};
   std::vector<cv::Rect> asked;
   auto find = [&](const cv::Rect& region) -> Expected<std::vector<DetectedLine>> {
     asked.push_back(region);
     // A line that runs to the region's left side, as a caption partly in it.
-    return std::vector<DetectedLine>{lineAt(region.x, 150, 120, 18)};
+    return std::vector<DetectedLine>{detectedAt(region.x, 150, 120, 18)};
   };
   Expected<RegionSearch> search =
       searchRegions({cv::Rect(300, 130, 200, 60)}, cv::Size(640, 360), 8, before, find);
@@ -88,11 +80,11 @@ TEST(ChangeGate, ARegionSearchKeepsTheLinesElsewhereAndLooksAcrossALineThatMeets
 }
 
 TEST(ChangeGate, LinesFoundWhereTheyWereKeepTheirBoxes) {
-  const std::vector<DetectedLine> before{lineAt(10, 20, 200, 16), lineAt(40, 150, 300, 18)};
+  const std::vector<DetectedLine> before{detectedAt(10, 20, 200, 16), detectedAt(40, 150, 300, 18)};
   RegionSearch search;
   search.regions = {cv::Rect(0, 120, 640, 80)};
   search.kept = {before[0]};
-  search.found = {lineAt(42, 151, 297, 17)};  // the second line, boxed a little apart
+  search.found = {detectedAt(42, 151, 297, 17)};  // the second line, boxed a little apart
   const std::optional<std::vector<DetectedLine>> lines = knownLines(search, before);
   ASSERT_TRUE(lines);
   ASSERT_EQ(2u, lines->size());

@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "support/grain.h"
+
 namespace trimbay {
 namespace {
 
@@ -30,19 +32,6 @@ cv::Mat outlinedCaption(const std::string& caption,
   cv::putText(grey, caption, cv::Point(110, 320), cv::FONT_HERSHEY_SIMPLEX, 0.8, cv::Scalar(235),
               2);
   return grey;
-}
-
-// `picture` with grain of standard deviation `sigma`.
-cv::Mat grainy(const cv::Mat& picture, double sigma, int seed) {
-  cv::RNG random(static_cast<std::uint64_t>(seed));
-  cv::Mat noise(picture.size(), CV_16SC1);
-  random.fill(noise, cv::RNG::NORMAL, 0, sigma);
-  cv::Mat wide;
-  picture.convertTo(wide, CV_16SC1);
-  wide += noise;
-  cv::Mat out;
-  wide.convertTo(out, CV_8UC1);
-  return out;
 }
 
 std::vector<TextObservation> reading(const std::string& text) {
@@ -75,11 +64,11 @@ TEST(LineMemory, RecallsAnUnchangedLineDespiteNoiseJitterAndWhatMovesBehindIt) {
   const Case cases[] = {
       {"encoding noise, the box a pixel off",
        captionPicture(text),
-       grainy(captionPicture(text), 3, 1),
+       test::grainy(captionPicture(text), 3, 1),
        {1, -1}},
       {"film grain",
-       grainy(captionPicture(text), 12, 2),
-       grainy(captionPicture(text), 12, 3),
+       test::grainy(captionPicture(text), 12, 2),
+       test::grainy(captionPicture(text), 12, 3),
        {0, 0}},
       {"an outlined caption over a picture that moves",
        outlinedCaption(text, stripes(0)),
@@ -104,8 +93,8 @@ TEST(LineMemory, ReadsAgainWhatChanged) {
   };
   // One digit, in the same place, plain or under grain.
   EXPECT_FALSE(memory.unchangedLine(captionPicture("Next review on 15 March"), kCaption));
-  EXPECT_FALSE(
-      memory.unchangedLine(grainy(captionPicture("Next review on 15 March"), 12, 4), kCaption));
+  EXPECT_FALSE(memory.unchangedLine(test::grainy(captionPicture("Next review on 15 March"), 12, 4),
+                                    kCaption));
   // One digit of an outlined caption over a picture that moves.
   LineMemory outlined = remembering(outlinedCaption(text, stripes(0)), text);
   EXPECT_FALSE(
