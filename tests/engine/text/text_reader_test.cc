@@ -42,6 +42,18 @@ void readEveryHalfSecond(Engine& engine, EngineTextStream& stream, const std::st
   }
 }
 
+// Each reading's strings, each followed by ";".
+std::vector<std::string> readingsOf(Engine& engine, EngineTextStream& stream,
+                                    const std::string& name) {
+  std::vector<std::string> read;
+  readEveryHalfSecond(engine, stream, name, [&](const std::vector<TextObservation>& lines) {
+    std::string text;
+    for (const TextObservation& line : lines) text += line.candidates.front().string + ";";
+    read.push_back(text);
+  });
+  return read;
+}
+
 TEST(TextReader, EachCaptionIsRecognisedOnceOverGrainAndAMovingPicture) {
   // Three captions, a second each, outlined over a photograph panned under
   // film grain, read every half second.
@@ -49,14 +61,7 @@ TEST(TextReader, EachCaptionIsRecognisedOnceOverGrainAndAMovingPicture) {
   ASSERT_TRUE(engine) << engine.failure().message;
   Expected<std::unique_ptr<EngineTextStream>> stream = engine->textStream();
   ASSERT_TRUE(stream) << stream.failure().message;
-  std::vector<std::string> read;
-  readEveryHalfSecond(*engine, **stream, "text-grain.mp4",
-                      [&](const std::vector<TextObservation>& lines) {
-                        std::string text;
-                        for (const TextObservation& line : lines)
-                          text += line.candidates.front().string + ";";
-                        read.push_back(text);
-                      });
+  const std::vector<std::string> read = readingsOf(*engine, **stream, "text-grain.mp4");
   EXPECT_EQ((std::vector<std::string>{"Harbour lights at dusk;", "Harbour lights at dusk;",
                                       "The ferry leaves at nine;", "The ferry leaves at nine;",
                                       "Tickets on the upper deck;", "Tickets on the upper deck;"}),
@@ -95,15 +100,7 @@ TEST(TextReader, TextThatComesOverAStillGrainyPictureIsFoundAtTheNextReading) {
   ASSERT_TRUE(engine) << engine.failure().message;
   Expected<std::unique_ptr<EngineTextStream>> stream = engine->textStream();
   ASSERT_TRUE(stream) << stream.failure().message;
-  std::vector<std::string> read;
-  readEveryHalfSecond(*engine, **stream, "text-comes-still.mp4",
-                      [&](const std::vector<TextObservation>& lines) {
-                        std::string text;
-                        for (const TextObservation& line : lines) {
-                          text += line.candidates.front().string + ";";
-                        }
-                        read.push_back(text);
-                      });
+  const std::vector<std::string> read = readingsOf(*engine, **stream, "text-comes-still.mp4");
   EXPECT_EQ(
       (std::vector<std::string>{"", "", "", "Harbour lights at dusk;", "Harbour lights at dusk;",
                                 "Harbour lights at dusk;", "Gate C;Harbour lights at dusk;"}),
