@@ -82,11 +82,12 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
   view["crops"] = crops;
   nlohmann::json cues = nlohmann::json::array();
   for (const TextCue& cue : textCuesOf(report, 0)) {
+    const CuePlace place = cuePlace(cue);
     cues.push_back({{"start", cue.start},
                     {"end", cue.end},
                     {"text", cue.text},
-                    {"line", cuePlace(cue).line},
-                    {"position", cuePlace(cue).position}});
+                    {"line", place.line},
+                    {"position", place.position}});
   }
   view["cues"] = cues;
   // A file name need not be UTF-8; what is not is shown as U+FFFD.

@@ -5,18 +5,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include "base/box_overlap.h"
+#include "engine/runtime/pixel_boxes.h"
 
 namespace trimbay {
 
 namespace {
-
-cv::Rect boundsOf(const DetectedLine& line, const cv::Size& size) {
-  const cv::Rect2d& box = line.box;
-  const cv::Point topLeft(static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)));
-  const cv::Point bottomRight(static_cast<int>(std::ceil(box.x + box.width)),
-                              static_cast<int>(std::ceil(box.y + box.height)));
-  return cv::Rect(topLeft, bottomRight) & cv::Rect(cv::Point(0, 0), size);
-}
 
 // Merges the regions that overlap or meet, until none does.
 void mergeOverlapping(std::vector<cv::Rect>& regions) {
@@ -44,39 +37,38 @@ bool touchesAny(const cv::Rect& box, const std::vector<cv::Rect>& regions) {
 
 }  // namespace
 
-cv::Mat reducedPicture(const cv::Mat& grey) {
-  cv::Mat levels, reduced;
+ReducedPicture reducedPicture(const cv::Mat& grey) {
+  cv::Mat levels;
+  ReducedPicture reduced{cv::Mat(), grey.size()};
   grey.convertTo(levels, CV_32F);
-  cv::resize(levels, reduced,
+  cv::resize(levels, reduced.blocks,
              cv::Size(std::max(1, grey.cols / ChangeGate::kBlock),
                       std::max(1, grey.rows / ChangeGate::kBlock)),
              0, 0, cv::INTER_AREA);
   return reduced;
 }
 
-cv::Mat ChangeGate::changed(const cv::Mat& grey) const {
-  if (reduced_.empty() || grey.size() != size_) return cv::Mat();
+cv::Mat ChangeGate::changed(const ReducedPicture& now) const {
+  if (reduced_.blocks.empty() || now.size != reduced_.size) return cv::Mat();
   cv::Mat difference, mask;
-  cv::absdiff(reducedPicture(grey), reduced_, difference);
+  cv::absdiff(now.blocks, reduced_.blocks, difference);
   cv::threshold(difference, mask, kBlockChange, 255, cv::THRESH_BINARY);
   mask.convertTo(mask, CV_8U);
   return mask;
 }
 
-void ChangeGate::searched(const cv::Mat& grey, const std::vector<cv::Rect>& searched) {
-  const cv::Mat now = reducedPicture(grey);
-  if (reduced_.empty() || grey.size() != size_) {
-    reduced_ = now;
-    size_ = grey.size();
+void ChangeGate::searched(const ReducedPicture& now, const std::vector<cv::Rect>& searched) {
+  if (reduced_.blocks.empty() || now.size != reduced_.size) {
+    reduced_ = {now.blocks.clone(), now.size};
     return;
   }
-  const cv::Rect all(0, 0, now.cols, now.rows);
+  const cv::Rect all(0, 0, now.blocks.cols, now.blocks.rows);
   for (const cv::Rect& region : searched) {
     // The blocks wholly inside the region.
     const cv::Point topLeft((region.x + kBlock - 1) / kBlock, (region.y + kBlock - 1) / kBlock);
     const cv::Point bottomRight(region.br().x / kBlock, region.br().y / kBlock);
     const cv::Rect blocks = cv::Rect(topLeft, bottomRight) & all;
-    if (blocks.area() > 0) now(blocks).copyTo(reduced_(blocks));
+    if (blocks.area() > 0) now.blocks(blocks).copyTo(reduced_.blocks(blocks));
   }
 }
 
@@ -85,7 +77,7 @@ std::vector<cv::Rect> changedRegions(const cv::Mat& changedBlocks, const cv::Siz
   std::vector<cv::Rect> regions;
   if (changedBlocks.empty() || cv::countNonZero(changedBlocks) == 0) return regions;
   std::vector<cv::Rect> lines;
-  for (const DetectedLine& line : before) lines.push_back(boundsOf(line, size));
+  for (const DetectedLine& line : before) lines.push_back(pixelsCovering(line.box, size));
   const cv::Rect picture(cv::Point(0, 0), size);
 
   // The changed blocks in groups (blocks a block apart are one group), each
@@ -164,7 +156,7 @@ Expected<RegionSearch> searchRegions(
     if (cut) {
       cv::Rect wide(0, region.y, size.width, region.height);
       for (const DetectedLine& line : before) {
-        const cv::Rect bounds = boundsOf(line, size);
+        const cv::Rect bounds = pixelsCovering(line.box, size);
         if ((wide & bounds).area() > 0) wide |= bounds;
       }
       region = wide;
@@ -174,7 +166,7 @@ Expected<RegionSearch> searchRegions(
     found.insert(found.end(), lines->begin(), lines->end());
   }
   for (const DetectedLine& line : before) {
-    if (!touchesAny(boundsOf(line, size), regions)) search.kept.push_back(line);
+    if (!touchesAny(pixelsCovering(line.box, size), regions)) search.kept.push_back(line);
   }
   search.found = std::move(found);
   search.regions = std::move(regions);

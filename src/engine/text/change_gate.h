@@ -21,26 +21,30 @@
 
 namespace trimbay {
 
-// The mean of each block of kBlock × kBlock pixels of a grey picture, in
-// single precision.
-cv::Mat reducedPicture(const cv::Mat& grey);
+// A grey picture reduced to the mean of each of its blocks of kBlock × kBlock
+// pixels, in single precision; made once a reading, for asking what changed
+// and for noting what was searched.
+struct ReducedPicture {
+  cv::Mat blocks;
+  cv::Size size;  // of the grey picture
+};
+ReducedPicture reducedPicture(const cv::Mat& grey);
 
 class ChangeGate {
  public:
   static constexpr int kBlock = 8;
   static constexpr double kBlockChange = 12;
 
-  // The blocks of `grey` (one byte each, 255 where changed) that differ
+  // The blocks of the picture (one byte each, 255 where changed) that differ
   // from what they were at their last search; empty when there was none, or
   // the picture's size changed: then all of it is new.
-  cv::Mat changed(const cv::Mat& grey) const;
-  // The parts `searched` (pixels of `grey`) were looked at now.
-  void searched(const cv::Mat& grey, const std::vector<cv::Rect>& searched);
-  void forget() { reduced_ = cv::Mat(); }
+  cv::Mat changed(const ReducedPicture& now) const;
+  // The parts `searched` (in the picture's pixels) were looked at now.
+  void searched(const ReducedPicture& now, const std::vector<cv::Rect>& searched);
+  void forget() { reduced_ = ReducedPicture(); }
 
  private:
-  cv::Mat reduced_;  // each block as it was at its last search
-  cv::Size size_;
+  ReducedPicture reduced_;  // each block as it was at its last search
 };
 
 // Where to look for lines again, in pixels of a picture of `size`: around

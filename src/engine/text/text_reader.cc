@@ -193,10 +193,13 @@ Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, co
                                                           double minimumHeight,
                                                           const LineFinder& find) {
   const bool wholeDue = wholeNext_ || !lastFound_;
+  Expected<ReducedPicture> reduced =
+      catchingOpenCv([&]() -> Expected<ReducedPicture> { return reducedPicture(grey); });
+  if (!reduced) return reduced.failure();
   Expected<std::vector<cv::Rect>> regions =
       catchingOpenCv([&]() -> Expected<std::vector<cv::Rect>> {
         if (wholeDue) return std::vector<cv::Rect>{};
-        return changedRegions(gate_.changed(grey), grey.size(), kRegionMargin, *lastFound_);
+        return changedRegions(gate_.changed(*reduced), grey.size(), kRegionMargin, *lastFound_);
       });
   if (!regions) return regions.failure();
   if (!wholeDue && regions->empty()) return *lastFound_;
@@ -232,7 +235,7 @@ Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, co
   }
   wholeNext_ = false;
   Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
-    gate_.searched(grey, searched);
+    gate_.searched(*reduced, searched);
     return {};
   });
   if (!noted) return noted.failure();
@@ -269,10 +272,13 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey
       before.push_back(line);
     }
   }
+  Expected<ReducedPicture> reduced =
+      catchingOpenCv([&]() -> Expected<ReducedPicture> { return reducedPicture(band); });
+  if (!reduced) return reduced.failure();
   Expected<std::vector<cv::Rect>> changed =
       catchingOpenCv([&]() -> Expected<std::vector<cv::Rect>> {
         if (wholeDue) return std::vector<cv::Rect>{cv::Rect(0, 0, band.cols, band.rows)};
-        return changedRegions(lowerGate_.changed(band), band.size(), kRegionMargin, before);
+        return changedRegions(lowerGate_.changed(*reduced), band.size(), kRegionMargin, before);
       });
   if (!changed) return changed.failure();
   if (!changed->empty()) {
@@ -300,7 +306,7 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey
       lines = std::move(*all);
     }
     Expected<void> noted = catchingOpenCv([&]() -> Expected<void> {
-      lowerGate_.searched(band, searched);
+      lowerGate_.searched(*reduced, searched);
       return {};
     });
     if (!noted) return noted.failure();

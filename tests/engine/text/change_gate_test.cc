@@ -25,15 +25,15 @@ DetectedLine detectedAt(double x, double y, double width, double height) {
 TEST(ChangeGate, GrainLeavesItShutAndACaptionOpensItWhereItCame) {
   const cv::Mat still = busyStill();
   ChangeGate gate;
-  EXPECT_TRUE(gate.changed(still).empty());  // nothing searched yet: all is new
-  gate.searched(test::grainy(still, 12, 1), {cv::Rect(0, 0, 640, 360)});
+  EXPECT_TRUE(gate.changed(reducedPicture(still)).empty());  // nothing searched yet: all is new
+  gate.searched(reducedPicture(test::grainy(still, 12, 1)), {cv::Rect(0, 0, 640, 360)});
   // Grain of 12 levels, which moves single pixels by more than 30.
-  EXPECT_EQ(0, cv::countNonZero(gate.changed(test::grainy(still, 12, 2))));
+  EXPECT_EQ(0, cv::countNonZero(gate.changed(reducedPicture(test::grainy(still, 12, 2)))));
 
   cv::Mat captioned = still.clone();
   cv::putText(captioned, "A small caption", cv::Point(200, 300), cv::FONT_HERSHEY_SIMPLEX, 0.4,
               cv::Scalar(255), 1);
-  const cv::Mat blocks = gate.changed(test::grainy(captioned, 12, 3));
+  const cv::Mat blocks = gate.changed(reducedPicture(test::grainy(captioned, 12, 3)));
   ASSERT_GT(cv::countNonZero(blocks), 0);
   cv::Rect changed = cv::boundingRect(blocks);
   changed = cv::Rect(changed.x * ChangeGate::kBlock, changed.y * ChangeGate::kBlock,
