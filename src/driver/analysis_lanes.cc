@@ -65,10 +65,14 @@ void AnalysisLanes::submit(double t, DecodedFrame frame, FrameDue due, bool find
   slot->pending = !oneWorker_ && due.text ? 2 : 1;
   {
     // While the models load, frames wait for them, up to a budget of memory;
-    // after that, a few at a time.
+    // after that, a few at a time, within a smaller budget: a frame whose
+    // text is read holds the picture as stored, 12 MB at 2160p. One frame
+    // is always taken, however large.
     std::unique_lock<std::mutex> lock(mutex_);
     room_.wait(lock, [&] {
-      return held_ < inFlight_ || (heldBytes_ + slot->bytes <= kWaitingBytes && !vision_.ready());
+      if (held_ == 0) return true;
+      if (!vision_.ready() && heldBytes_ + slot->bytes <= kWaitingBytes) return true;
+      return held_ < inFlight_ && heldBytes_ + slot->bytes <= kHeldBytes;
     });
     ++held_;
     heldBytes_ += slot->bytes;

@@ -15,9 +15,9 @@
 //
 // The engine is asked for each frame on the lanes, so frames are taken in
 // while the models are still loading. The frames held are few whatever the
-// length of the clip: framesInFlight(workers) once the engine is ready, and
-// while it loads as many more as kWaitingBytes of pictures allow. `submit`
-// waits for room.
+// length of the clip: framesInFlight(workers) within kHeldBytes of pictures
+// once the engine is ready, and while it loads as many more as kWaitingBytes
+// allow. `submit` waits for room.
 #pragma once
 
 #include <condition_variable>
@@ -40,9 +40,11 @@ namespace trimbay {
 class AnalysisLanes {
  public:
   // Enough frames for every face lane to have one and the next waiting, and
-  // never more than 24 (a 2160p frame whose text is read holds the stored
-  // picture, 12 MB).
+  // never more than 24.
   static std::size_t framesInFlight(int workers);
+  // The pictures those frames hold, at most: two 2160p frames whose text is
+  // read (each holds the picture as stored, 12 MB) and the frames between.
+  static constexpr std::size_t kHeldBytes = std::size_t{32} << 20;
   // The pictures held, at most, while the engine loads.
   static constexpr std::size_t kWaitingBytes = std::size_t{48} << 20;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "driver/analysis_lanes.h"
@@ -278,6 +280,65 @@ TEST(FrameLoop, OneEngineFramePerSampledFrameServesFacesThenText) {
   EXPECT_EQ(0.012f, vision.log.textHeight);
   // The engine is told how each picture is turned for display.
   EXPECT_EQ(std::vector<DisplayRotation>(7, DisplayRotation::clockwise90), vision.log.rotations);
+}
+
+TEST(FrameLoop, LargePicturesAreHeldFewAtATime) {
+  // Frames of 2560 x 2560 (9.8 MB each) on four workers, text read at every
+  // one: a lane that takes frames while the text lane is held up on the
+  // first holds three of them at most, not the ten frames in flight.
+  class HoldingVision final : public Vision {
+   public:
+    Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation, double) override {
+      std::lock_guard<std::mutex> lock(mutex_);
+      mostAlive = std::max(mostAlive, ++alive_);
+      changed_.notify_all();
+      return std::unique_ptr<FrameVision>(std::make_unique<Held>(*this));
+    }
+    Expected<std::unique_ptr<TextStream>> textStream() override {
+      return std::unique_ptr<TextStream>(std::make_unique<test::NoTextMemory>());
+    }
+    int mostAlive = 0;
+
+   private:
+    class Held final : public FrameVision {
+     public:
+      explicit Held(HoldingVision& owner) : owner_(owner) {}
+      ~Held() override {
+        std::lock_guard<std::mutex> lock(owner_.mutex_);
+        --owner_.alive_;
+      }
+      Expected<std::vector<FaceObservation>> faces(FaceTracks&) override {
+        return std::vector<FaceObservation>{};
+      }
+      Expected<std::vector<TextObservation>> texts(float, TextStream&) override {
+        // The first reading waits until a fourth frame is taken in, or for
+        // long enough that it would have been.
+        std::unique_lock<std::mutex> lock(owner_.mutex_);
+        if (!owner_.waited_) {
+          owner_.waited_ = true;
+          owner_.changed_.wait_for(lock, std::chrono::seconds(2),
+                                   [&] { return owner_.alive_ > 3; });
+        }
+        return std::vector<TextObservation>{};
+      }
+
+     private:
+      HoldingVision& owner_;
+    };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int alive_ = 0;
+    bool waited_ = false;
+  };
+  std::vector<DecodedFrame> frames;
+  for (int i = 0; i < 8; ++i) frames.push_back({test::flatPicture(2560, 2560, 80), i / 30.0});
+  ASSERT_EQ(3u, AnalysisLanes::kHeldBytes / frames.front().picture.heldBytes());
+  FakeFrameSource source(std::move(frames));
+  HoldingVision vision;
+  Expected<LoopResult> result = analyseFrames(source, parameters(30, 0.01), vision, 4);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(8u, result->frames.size());
+  EXPECT_EQ(3, vision.mostAlive);
 }
 
 TEST(FrameLoop, FailedRequestsStillRecordTheFrame) {

@@ -37,12 +37,17 @@ struct TensorInfoReleaser {
   }
 };
 
+struct ArenaCfgReleaser {
+  void operator()(OrtArenaCfg* arena) const { api().ReleaseArenaCfg(arena); }
+};
+
 using EnvPtr = std::unique_ptr<OrtEnv, EnvReleaser>;
 using SessionOptionsPtr = std::unique_ptr<OrtSessionOptions, SessionOptionsReleaser>;
 using SessionPtr = std::unique_ptr<OrtSession, SessionReleaser>;
 using MemoryInfoPtr = std::unique_ptr<OrtMemoryInfo, MemoryInfoReleaser>;
 using ValuePtr = std::unique_ptr<OrtValue, ValueReleaser>;
 using StatusPtr = std::unique_ptr<OrtStatus, StatusReleaser>;
+using ArenaCfgPtr = std::unique_ptr<OrtArenaCfg, ArenaCfgReleaser>;
 using TensorInfoPtr = std::unique_ptr<OrtTensorTypeAndShapeInfo, TensorInfoReleaser>;
 
 }  // namespace trimbay::onnx

@@ -9,7 +9,8 @@ namespace trimbay::onnx {
 
 namespace {
 
-constexpr std::uint32_t kApiVersion = 1;
+// Version 8 (ONNX Runtime 1.8) brought the shared arena's settings.
+constexpr std::uint32_t kApiVersion = 8;
 const OrtApi* loadedApi = nullptr;
 
 std::int64_t elementCount(const std::vector<std::int64_t>& shape) {
@@ -32,6 +33,25 @@ std::optional<Failure> readNames(const OrtSession* session, Count count, Name na
     check(api().AllocatorFree(allocator, text));
   }
   return std::nullopt;
+}
+
+// One arena for the tensors of every model, growing by what a run asks for.
+// Each session's own arena would grow by powers of two and keep the excess:
+// about 25 MB more at 1080p, 40 MB at 2160p.
+std::optional<Failure> shareOneArena(OrtEnv& environment) {
+  OrtMemoryInfo* rawMemory = nullptr;
+  if (auto failure =
+          check(api().CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &rawMemory))) {
+    return failure;
+  }
+  const MemoryInfoPtr memory(rawMemory);
+  constexpr std::size_t kSameAsRequested = 1;
+  const char* const keys[] = {"arena_extend_strategy"};
+  const std::size_t values[] = {kSameAsRequested};
+  OrtArenaCfg* rawArena = nullptr;
+  if (auto failure = check(api().CreateArenaCfgV2(keys, values, 1, &rawArena))) return failure;
+  const ArenaCfgPtr arena(rawArena);
+  return check(api().CreateAndRegisterAllocator(&environment, memory.get(), arena.get()));
 }
 
 }  // namespace
@@ -60,7 +80,7 @@ Expected<std::shared_ptr<Runtime>> Runtime::load(const std::string& libraryPath)
   if (getApiBase == nullptr) return cannotLoad("no OrtGetApiBase");
   const OrtApiBase* base = getApiBase();
   const OrtApi* table = base != nullptr ? base->GetApi(kApiVersion) : nullptr;
-  if (table == nullptr) return cannotLoad("no version-1 API");
+  if (table == nullptr) return cannotLoad("no version-" + std::to_string(kApiVersion) + " API");
   loadedApi = table;
 
   std::shared_ptr<Runtime> runtime(new Runtime());
@@ -72,6 +92,7 @@ Expected<std::shared_ptr<Runtime>> Runtime::load(const std::string& libraryPath)
     return cannotLoad(failure->message);
   }
   runtime->environment_.reset(environment);
+  if (auto failure = shareOneArena(*environment)) return cannotLoad(failure->message);
   return runtime;
 }
 
@@ -99,6 +120,10 @@ Expected<Session> Session::open(std::shared_ptr<Runtime> runtime, const std::str
     failure = check(api().SetSessionGraphOptimizationLevel(options.get(), ORT_ENABLE_ALL));
   }
   if (!failure && held == Memory::asNeeded) failure = check(api().DisableMemPattern(options.get()));
+  // Every model takes its tensors from the environment's one arena.
+  if (!failure) {
+    failure = check(api().AddSessionConfigEntry(options.get(), "session.use_env_allocators", "1"));
+  }
   if (failure) return cannotLoad(failure->message);
 
   Session session;

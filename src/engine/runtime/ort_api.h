@@ -19,6 +19,7 @@ struct OrtValue;
 struct OrtRunOptions;
 struct OrtTensorTypeAndShapeInfo;
 struct OrtSessionOptions;
+struct OrtArenaCfg;
 struct OrtAllocator;
 
 enum OrtErrorCode : int {};
@@ -112,6 +113,17 @@ struct OrtApi {
   void* unused97to98[2];
   void (*ReleaseTensorTypeAndShapeInfo)(OrtTensorTypeAndShapeInfo* input);  // 99
   void (*ReleaseSessionOptions)(OrtSessionOptions* input);                  // 100
+  void* unused101to129[29];
+  OrtStatus* (*AddSessionConfigEntry)(OrtSessionOptions* options, const char* key,
+                                      const char* value);  // 130
+  void* unused131to143[13];
+  OrtStatus* (*CreateAndRegisterAllocator)(OrtEnv* env, const OrtMemoryInfo* info,
+                                           const OrtArenaCfg* arena);  // 144
+  void* unused145to156[12];
+  void (*ReleaseArenaCfg)(OrtArenaCfg* input);  // 157
+  void* unused158to163[6];
+  OrtStatus* (*CreateArenaCfgV2)(const char* const* keys, const std::size_t* values,
+                                 std::size_t count, OrtArenaCfg** out);  // 164
 };
 
 struct OrtApiBase {
@@ -141,4 +153,8 @@ TRIMBAY_ORT_ENTRY(GetAllocatorWithDefaultOptions, 78);
 TRIMBAY_ORT_ENTRY(ReleaseEnv, 92);
 TRIMBAY_ORT_ENTRY(ReleaseValue, 96);
 TRIMBAY_ORT_ENTRY(ReleaseSessionOptions, 100);
+TRIMBAY_ORT_ENTRY(AddSessionConfigEntry, 130);
+TRIMBAY_ORT_ENTRY(CreateAndRegisterAllocator, 144);
+TRIMBAY_ORT_ENTRY(ReleaseArenaCfg, 157);
+TRIMBAY_ORT_ENTRY(CreateArenaCfgV2, 164);
 #undef TRIMBAY_ORT_ENTRY
