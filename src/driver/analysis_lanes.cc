@@ -116,6 +116,12 @@ void AnalysisLanes::readText(Slot& slot, FrameVision& vision, std::unique_ptr<Te
   slot.record.text = readTextLines(vision, *stream);
 }
 
+bool AnalysisLanes::startFindingAhead() {
+  if (findingAhead_.fetch_add(1, std::memory_order_relaxed) < kMostFindingAhead) return true;
+  findingAhead_.fetch_sub(1, std::memory_order_relaxed);
+  return false;
+}
+
 void AnalysisLanes::fail(Failure failure) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!failure_) failure_ = std::move(failure);
@@ -133,10 +139,11 @@ void AnalysisLanes::faceLane() {
         frame.record.faces = measureFaces(frame.frame.picture, *vision, tracks);
         if (oneWorker_ && frame.due.text) {
           readText(frame, *vision, text);
-        } else if (frame.findAhead && !frame.textStarted.load()) {
+        } else if (frame.findAhead && !frame.textStarted.load() && startFindingAhead()) {
           // The text lane is behind: the lines of its next reading over the
           // whole picture are found here.
           findTextLines(*vision);
+          findingAhead_.fetch_sub(1, std::memory_order_relaxed);
         }
       }
       done(frame);

@@ -20,6 +20,7 @@
 // allow. `submit` waits for room.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -45,6 +46,10 @@ class AnalysisLanes {
   // The pictures those frames hold, at most: two 2160p frames whose text is
   // read (each holds the picture as stored, 12 MB) and the frames between.
   static constexpr std::size_t kHeldBytes = std::size_t{32} << 20;
+  // Face lanes finding a frame's lines ahead of the text lane, at most: as
+  // many as keep it fed where every reading looks over the whole picture.
+  // Each holds the text detector's tensors, about 30 MB.
+  static constexpr int kMostFindingAhead = 2;
   // The pictures held, at most, while the engine loads.
   static constexpr std::size_t kWaitingBytes = std::size_t{48} << 20;
 
@@ -78,6 +83,9 @@ class AnalysisLanes {
   // Reads the frame's text through `stream`, the calling lane's own, made on
   // first use; it starts again where the frame is due afresh.
   void readText(Slot& slot, FrameVision& vision, std::unique_ptr<TextStream>& stream);
+  // Whether a face lane may find a frame's lines ahead now; it then ends
+  // by taking one from findingAhead_.
+  bool startFindingAhead();
   // Ends the run with a fault of the installation.
   void fail(Failure failure);
   void done(Slot& slot);
@@ -97,6 +105,7 @@ class AnalysisLanes {
   std::size_t held_ = 0;       // frames submitted and not yet measured
   std::size_t heldBytes_ = 0;  // their pictures
   std::optional<Failure> failure_;
+  std::atomic<int> findingAhead_{0};
 };
 
 // The number of workers: TRIMBAY_WORKERS when it is a whole number from 1 to

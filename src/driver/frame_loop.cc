@@ -33,6 +33,10 @@ bool mostlyChanged(const Signature& before, const Signature& now) {
   return 2 * moved > now.size();
 }
 
+// From this many workers on, face lanes have time to find every moving
+// frame's lines ahead of the text lane.
+constexpr int kSpareCores = 4;
+
 }  // namespace
 
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
@@ -64,12 +68,16 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     const bool cut = cutDetector.observe(t, frameSignature);
     const FrameDue due = advance(schedule, t, cut);
     if (!due.sample) continue;
-    // Lines are found ahead, on another thread, where the reading will look
-    // over the whole picture: not where it will keep the last reading whole.
+    // Lines are found ahead, on another thread, where the reading may look
+    // over the whole picture: never where it will keep the last reading
+    // whole. With cores to spare, wherever the picture moved; with few,
+    // only where the reading will most likely look over the whole picture,
+    // so that no core is spent on lines the reading does not ask for.
     bool findAhead = false;
     if (due.text) {
       findAhead = !looksStill(lastTextSignature, frameSignature) &&
-                  (due.wholeText || mostlyChanged(lastTextSignature, frameSignature));
+                  (workers >= kSpareCores || due.wholeText ||
+                   mostlyChanged(lastTextSignature, frameSignature));
       lastTextSignature = std::move(frameSignature);
     }
     // Only the sampled frames are scaled. A picture that cannot be ends

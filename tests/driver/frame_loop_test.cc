@@ -341,6 +341,68 @@ TEST(FrameLoop, LargePicturesAreHeldFewAtATime) {
   EXPECT_EQ(3, vision.mostAlive);
 }
 
+TEST(FrameLoop, FewFaceLanesFindLinesAheadAtOnce) {
+  // Stretches of three moving frames on eight workers, text read at every
+  // one, the text lane held up on its first reading: the face lanes that
+  // find lines ahead of it are two at a time at most, since each holds the
+  // detector's tensors. The first two finding ahead wait for a third.
+  class AheadVision final : public Vision {
+   public:
+    Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation, double) override {
+      return std::unique_ptr<FrameVision>(std::make_unique<Ahead>(*this));
+    }
+    Expected<std::unique_ptr<TextStream>> textStream() override {
+      return std::unique_ptr<TextStream>(std::make_unique<test::NoTextMemory>());
+    }
+    int mostAtOnce = 0;
+    int started = 0;
+
+   private:
+    class Ahead final : public FrameVision {
+     public:
+      explicit Ahead(AheadVision& owner) : owner_(owner) {}
+      Expected<std::vector<FaceObservation>> faces(FaceTracks&) override {
+        return std::vector<FaceObservation>{};
+      }
+      void findTexts(float) override {
+        std::unique_lock<std::mutex> lock(owner_.mutex_);
+        owner_.mostAtOnce = std::max(owner_.mostAtOnce, ++owner_.atOnce_);
+        if (++owner_.started <= 2) {
+          owner_.changed_.notify_all();
+          owner_.changed_.wait_for(lock, std::chrono::seconds(1),
+                                   [&] { return owner_.atOnce_ > 2; });
+        }
+        --owner_.atOnce_;
+        owner_.changed_.notify_all();
+      }
+      Expected<std::vector<TextObservation>> texts(float, TextStream&) override {
+        std::unique_lock<std::mutex> lock(owner_.mutex_);
+        if (!owner_.read_) {
+          owner_.read_ = true;
+          owner_.changed_.wait_for(lock, std::chrono::seconds(2),
+                                   [&] { return owner_.started >= 2 && owner_.atOnce_ == 0; });
+        }
+        return std::vector<TextObservation>{};
+      }
+
+     private:
+      AheadVision& owner_;
+    };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int atOnce_ = 0;
+    bool read_ = false;
+  };
+  FakeFrameSource source(
+      flatFrames(180, 30, [](int i) { return static_cast<std::uint8_t>(40 + i % 60); }));
+  AheadVision vision;
+  Expected<LoopResult> result = analyseFrames(source, parameters(6, 0.01), vision, 8);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(36u, result->frames.size());
+  EXPECT_GE(vision.started, 2);
+  EXPECT_EQ(AnalysisLanes::kMostFindingAhead, vision.mostAtOnce);
+}
+
 TEST(FrameLoop, FailedRequestsStillRecordTheFrame) {
   FakeFrameSource source(flatFrames(6, 30, steady));
   RecordingVision vision(/*succeed=*/false);
