@@ -24,6 +24,10 @@ std::optional<TextLine> textLine(const TextObservation& observation) {
 
 void findTextLines(FrameVision& vision) { vision.findTexts(kMinimumTextHeight); }
 
+void locateTextLines(FrameVision& vision, TextStream& stream) {
+  vision.locateTexts(kMinimumTextHeight, stream);
+}
+
 std::vector<TextLine> readTextLines(FrameVision& vision, TextStream& stream) {
   std::vector<TextLine> lines;
   // A failed recognition is dropped: the frame lists no lines.

@@ -16,6 +16,9 @@ std::vector<TextLine> readTextLines(FrameVision& vision, TextStream& stream);
 // Finds the frame's lines ahead of readTextLines, on another thread (see
 // FrameVision::findTexts).
 void findTextLines(FrameVision& vision);
+// Locates the frame's lines through `stream` ahead of readTextLines, on a
+// lane of its own (see FrameVision::locateTexts).
+void locateTextLines(FrameVision& vision, TextStream& stream);
 
 // The line of one observation: its best candidate if that has a confidence of
 // at least 0.3 (single precision), with the box rounded to thousandths and

@@ -89,15 +89,23 @@ struct FaceTracks {
 };
 
 // What reading text keeps from one reading to the next: the memory of the
-// last reading, and the readers' own buffers. The one lane that reads text
-// owns it and reads every frame's text through it, in the order of the
-// video.
+// last reading, and the readers' own buffers. The lane that reads text owns
+// it and reads every frame's text through it, in the order of the video;
+// where frames' lines are located on a lane of their own
+// (FrameVision::locateTexts), that lane uses the stream's first half only,
+// and the reading lane its second.
 class TextStream {
  public:
   virtual ~TextStream() = default;
   // Forgets every earlier reading: at the fixed places where the memory of
   // the text starts again.
   virtual void restart() = 0;
+  // restart()'s two halves, for a stream used by a locating lane and a
+  // reading lane: the first forgets where lines were found, the second what
+  // was read. A stream that does not locate apart keeps everything in the
+  // second.
+  virtual void restartLocating() {}
+  virtual void restartReading() { restart(); }
   // The next reading looks for lines over the whole picture, not only where
   // it changed: on a fixed clock.
   virtual void detectWholeNext() {}
@@ -127,6 +135,15 @@ class FrameVision {
   // earlier reading, which another thread can do ahead. texts() gives the
   // same either way.
   virtual void findTexts(float minimumHeight) { static_cast<void>(minimumHeight); }
+  // Locates the lines of text through `stream`'s first half, so that
+  // texts() with the same height and stream has only to read them: the
+  // part of reading that depends on earlier searches alone, which a lane of
+  // its own can do ahead of the reading lane, frame after frame in the
+  // order of the video. texts() gives the same either way.
+  virtual void locateTexts(float minimumHeight, TextStream& stream) {
+    static_cast<void>(minimumHeight);
+    static_cast<void>(stream);
+  }
 };
 
 class Vision {

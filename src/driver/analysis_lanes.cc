@@ -47,9 +47,12 @@ AnalysisLanes::AnalysisLanes(Vision& vision, int workers)
       oneWorker_(workers <= 1),
       inFlight_(framesInFlight(workers)),
       stretches_(kQueued),
-      texts_(kQueued) {
-  const int faceLanes = oneWorker_ ? 1 : workers - 1;
+      locatingApart_(workers >= kLocatingApartFrom),
+      texts_(kQueued),
+      located_(kQueued) {
+  const int faceLanes = oneWorker_ ? 1 : workers - (locatingApart_ ? 2 : 1);
   for (int lane = 0; lane < faceLanes; ++lane) threads_.emplace_back([this] { faceLane(); });
+  if (locatingApart_) threads_.emplace_back([this] { locatingLane(); });
   if (!oneWorker_) threads_.emplace_back([this] { textLane(); });
 }
 
@@ -153,14 +156,50 @@ void AnalysisLanes::faceLane() {
 
 void AnalysisLanes::textLane() {
   // Text is read in the order of the video because this lane alone reads it,
-  // through the stream it owns.
+  // through the stream it owns, or, with a locating lane, through the stream
+  // that lane made, the frames coming from it in the same order.
   std::unique_ptr<TextStream> text;
+  BoundedQueue<std::shared_ptr<Slot>>& frames = locatingApart_ ? located_ : texts_;
+  while (std::optional<std::shared_ptr<Slot>> slot = frames.pop()) {
+    Slot& frame = **slot;
+    frame.textStarted = true;
+    if (FrameVision* vision = visionOf(frame)) {
+      if (!locatingApart_) {
+        readText(frame, *vision, text);
+      } else if (sharedText_) {
+        if (frame.due.afresh) sharedText_->restartReading();
+        frame.record.text = readTextLines(*vision, *sharedText_);
+      }
+    }
+    done(frame);
+  }
+}
+
+void AnalysisLanes::locatingLane() {
   while (std::optional<std::shared_ptr<Slot>> slot = texts_.pop()) {
     Slot& frame = **slot;
     frame.textStarted = true;
-    if (FrameVision* vision = visionOf(frame)) readText(frame, *vision, text);
-    done(frame);
+    if (FrameVision* vision = visionOf(frame)) {
+      if (!sharedText_) {
+        Expected<std::unique_ptr<TextStream>> made = vision_.textStream();
+        if (made) {
+          sharedText_ = std::move(*made);
+        } else {
+          fail(made.failure());
+        }
+      } else if (frame.due.afresh) {
+        sharedText_->restartLocating();
+      }
+      if (sharedText_) {
+        if (frame.due.wholeText) sharedText_->detectWholeNext();
+        locateTextLines(*vision, *sharedText_);
+      }
+    }
+    // The reading lane takes the frame after this lane is done with it, and
+    // so sees the stream as this lane left it.
+    located_.push(std::move(*slot));
   }
+  located_.close();
 }
 
 void AnalysisLanes::done(Slot& slot) {

@@ -8,7 +8,10 @@
 // stream of readings (its memory of the last reading). With one worker, one thread measures each
 // frame's faces, then its text, frame after frame. With more, text has a thread and faces the
 // others, which also find the lines of text of frames the text lane has not
-// reached yet (the part of reading that depends on no earlier reading). The
+// reached yet (the part of reading that depends on no earlier reading). With
+// kLocatingApartFrom workers or more, a lane of its own locates each frame's
+// lines (the part that depends on earlier searches alone) ahead of the text
+// lane, which then only reads them. The
 // records come back in frame order, and where a stretch starts
 // depends on the frame times alone: the report does not depend on the number
 // of workers.
@@ -50,6 +53,10 @@ class AnalysisLanes {
   // many as keep it fed where every reading looks over the whole picture.
   // Each holds the text detector's tensors, about 30 MB.
   static constexpr int kMostFindingAhead = 2;
+  // From this many workers on, one lane locates each frame's lines (the
+  // change gate, the searches) ahead of the lane that reads them, so that
+  // the two halves of reading run at once.
+  static constexpr int kLocatingApartFrom = 4;
   // The pictures held, at most, while the engine loads.
   static constexpr std::size_t kWaitingBytes = std::size_t{48} << 20;
 
@@ -78,6 +85,7 @@ class AnalysisLanes {
   struct Stretch;
   void faceLane();
   void textLane();
+  void locatingLane();
   // The frame's engine, asked for on first use; nothing when it cannot be had.
   FrameVision* visionOf(Slot& slot);
   // Reads the frame's text through `stream`, the calling lane's own, made on
@@ -96,7 +104,13 @@ class AnalysisLanes {
   std::vector<std::shared_ptr<Slot>> slots_;
   BoundedQueue<std::shared_ptr<Stretch>> stretches_;
   std::shared_ptr<Stretch> openStretch_;
+  bool locatingApart_;
+  // Frames whose text is due, in order: to the locating lane when there is
+  // one, and from it to the text lane; else to the text lane.
   BoundedQueue<std::shared_ptr<Slot>> texts_;
+  BoundedQueue<std::shared_ptr<Slot>> located_;
+  // The stream the locating lane makes and both lanes read through.
+  std::unique_ptr<TextStream> sharedText_;
   std::vector<std::thread> threads_;
   bool finished_ = false;
 

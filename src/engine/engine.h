@@ -26,10 +26,12 @@ class EngineTextStream final : public TextStream {
  public:
   explicit EngineTextStream(TextReader reader) : reader_(std::move(reader)) {}
   void restart() override { reader_.forget(); }
+  void restartLocating() override { reader_.forgetSearches(); }
+  void restartReading() override { reader_.forgetReadings(); }
   void detectWholeNext() override { reader_.detectWholeNext(); }
   TextReader& reader() { return reader_; }
   // What the stream's reader has done so far, for measuring.
-  const TextReader::Counts& counts() const { return reader_.counts(); }
+  TextReader::Counts counts() const { return reader_.counts(); }
 
  private:
   TextReader reader_;

@@ -73,14 +73,23 @@ const Expected<std::vector<DetectedLine>>& EngineFrame::lines(float minimumHeigh
 
 void EngineFrame::findTexts(float minimumHeight) { static_cast<void>(lines(minimumHeight)); }
 
+void EngineFrame::locateTexts(float minimumHeight, TextStream& stream) {
+  auto* own = dynamic_cast<EngineTextStream*>(&stream);
+  const Expected<cv::Mat>& picture = rgb();
+  // texts() says why it cannot read, leaving the stream as it was.
+  if (own == nullptr || !picture || located_) return;
+  located_.emplace(own->reader().locate(*picture, minimumHeight, finer(picture->size()),
+                                        [this, minimumHeight] { return lines(minimumHeight); }));
+}
+
 Expected<std::vector<TextObservation>> EngineFrame::texts(float minimumHeight, TextStream& stream) {
   auto* own = dynamic_cast<EngineTextStream*>(&stream);
   if (own == nullptr) return Failure{"a text stream of another engine"};
   const Expected<cv::Mat>& picture = rgb();
   if (!picture) return picture.failure();
+  locateTexts(minimumHeight, stream);
   Expected<std::vector<TextObservation>> found =
-      own->reader().read(*picture, minimumHeight, finer(picture->size()),
-                         [this, minimumHeight] { return lines(minimumHeight); });
+      own->reader().readLocated(*picture, minimumHeight, finer(picture->size()), *located_);
   if (found) {
     for (TextObservation& line : *found) line.boundingBox = storedBox(line.boundingBox, rotation_);
   }

@@ -26,6 +26,7 @@ class EngineFrame final : public FrameVision {
   // `stream` is one of the engine's own (Engine::textStream).
   Expected<std::vector<TextObservation>> texts(float minimumHeight, TextStream& stream) override;
   void findTexts(float minimumHeight) override;
+  void locateTexts(float minimumHeight, TextStream& stream) override;
 
  private:
   const Expected<cv::Mat>& rgb();
@@ -43,6 +44,8 @@ class EngineFrame final : public FrameVision {
   const Expected<std::vector<DetectedLine>>& lines(float minimumHeight);
   std::once_flag found_;
   std::optional<Expected<std::vector<DetectedLine>>> lines_;
+  // Where the stream located the lines, before they are read.
+  std::optional<Expected<TextReader::Located>> located_;
 };
 
 }  // namespace trimbay

@@ -130,6 +130,11 @@ std::optional<std::vector<TextObservation>> LineMemory::unchangedPicture(
   return reportedBy(lines_);
 }
 
+std::optional<std::vector<TextObservation>> LineMemory::lastReported() const {
+  if (picture_.empty()) return std::nullopt;
+  return reportedBy(lines_);
+}
+
 const LineMemory::Line* LineMemory::unchangedLine(const cv::Mat& grey,
                                                   const cv::Rect2d& box) const {
   if (grey.size() != picture_.size()) return nullptr;

@@ -112,6 +112,8 @@ class LineMemory {
   // since the picture it was made on: a slide, a page or a still scene is
   // neither detected nor read again.
   std::optional<std::vector<TextObservation>> unchangedPicture(const cv::Mat& grey) const;
+  // What the last reading reported; nothing before the first or after forget().
+  std::optional<std::vector<TextObservation>> lastReported() const;
   // The remembered line in nearly the box `box` (pixels) of `grey` whose
   // letters are as they were, unless it is due to be read again.
   const Line* unchangedLine(const cv::Mat& grey, const cv::Rect2d& box) const;

@@ -112,45 +112,80 @@ struct TextReader::Detected {
 Expected<std::vector<TextObservation>> TextReader::read(const cv::Mat& rgb, float minimumHeight,
                                                         const FinerPicture& finer,
                                                         const LineFinder& find) {
+  return readLocated(rgb, minimumHeight, finer, locate(rgb, minimumHeight, finer, find));
+}
+
+Expected<TextReader::Located> TextReader::locate(const cv::Mat& rgb, float minimumHeight,
+                                                 const FinerPicture& finer,
+                                                 const LineFinder& find) {
+  const Timed timed(locating_.totalMillis);
+  Expected<Located> located = locateLines(rgb, minimumHeight, finer, find);
+  if (!located) forgetSearches();
+  return located;
+}
+
+Expected<std::vector<TextObservation>> TextReader::readLocated(const cv::Mat& rgb,
+                                                               float minimumHeight,
+                                                               const FinerPicture& finer,
+                                                               const Expected<Located>& located) {
+  static_cast<void>(minimumHeight);
   ++counts_.readings;
   const Timed timed(counts_.totalMillis);
-  Expected<std::vector<TextObservation>> lines = readLines(rgb, minimumHeight, finer, find);
-  if (!lines) forget();
+  Expected<std::vector<TextObservation>> lines =
+      located ? readLines(rgb, finer, *located)
+              : Expected<std::vector<TextObservation>>(located.failure());
+  if (!lines) forgetReadings();
   return lines;
 }
 
-Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
-                                                             float minimumHeight,
-                                                             const FinerPicture& finer,
-                                                             const LineFinder& find) {
-  Expected<cv::Mat> grey = catchingOpenCv([&]() -> Expected<cv::Mat> {
-    cv::Mat made;
-    cv::cvtColor(rgb, made, cv::COLOR_RGB2GRAY);
-    return made;
+Expected<TextReader::Located> TextReader::locateLines(const cv::Mat& rgb, float minimumHeight,
+                                                      const FinerPicture& finer,
+                                                      const LineFinder& find) {
+  Located located;
+  Expected<void> grey = catchingOpenCv([&]() -> Expected<void> {
+    cv::cvtColor(rgb, located.grey, cv::COLOR_RGB2GRAY);
+    located.unchanged = lastSearch_ && unchangedBlocks(located.grey, lastSearch_->grey);
+    return {};
   });
   if (!grey) return grey.failure();
-  if (std::optional<std::vector<TextObservation>> same = memory_.unchangedPicture(*grey)) {
-    return std::move(*same);
+  if (located.unchanged) {
+    // A slide, a page or a still scene is neither searched nor read again.
+    located.lines = lastSearch_->lines;
+    return located;
   }
 
   // Find the lines where the picture changed.
   const double leastHeight = static_cast<double>(minimumHeight) * rgb.rows;
   Expected<std::vector<DetectedLine>> found = [&] {
-    const Timed timed(counts_.detectMillis);
-    return findLines(rgb, *grey, leastHeight, find);
+    const Timed timed(locating_.detectMillis);
+    return findLines(rgb, located.grey, leastHeight, find);
   }();
   if (!found) return found.failure();
   Expected<void> lower = [&] {
-    const Timed timed(counts_.finerMillis);
-    return addLowerLines(rgb, *grey, leastHeight, finer, *found);
+    const Timed timed(locating_.finerMillis);
+    return addLowerLines(rgb, located.grey, leastHeight, finer, *found);
   }();
   if (!lower) return lower.failure();
+  located.lines = std::move(*found);
+  lastSearch_ = LastSearch{located.grey, located.lines};
+  return located;
+}
+
+Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
+                                                             const FinerPicture& finer,
+                                                             const Located& located) {
+  if (located.unchanged) {
+    if (std::optional<std::vector<TextObservation>> same = memory_.lastReported()) {
+      return std::move(*same);
+    }
+  }
+  const cv::Mat& grey = located.grey;
 
   // Those remembered as they were need no reading.
   std::vector<const LineMemory::Line*> remembered;
   std::vector<Detected> unread;
-  for (const DetectedLine& line : *found) {
-    remembered.push_back(memory_.unchangedLine(*grey, line.box));
+  for (const DetectedLine& line : located.lines) {
+    remembered.push_back(memory_.unchangedLine(grey, line.box));
     if (!remembered.back()) unread.push_back({line, cv::Mat()});
   }
 
@@ -163,7 +198,7 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
   if (!read) return read.failure();
 
   // Every line in reading order, remembered or read now, into the reading.
-  LineMemory::Reading reading(*grey);
+  LineMemory::Reading reading(grey);
   std::size_t next = 0;
   for (const LineMemory::Line* line : remembered) {
     if (line) {
@@ -181,12 +216,25 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
   return lines;
 }
 
-void TextReader::forget() {
-  memory_.forget();
+void TextReader::forgetSearches() {
   lastLower_.reset();
   gate_.forget();
   lowerGate_.forget();
   lastFound_.reset();
+  lastSearch_.reset();
+}
+
+void TextReader::forgetReadings() { memory_.forget(); }
+
+TextReader::Counts TextReader::counts() const {
+  Counts all = counts_;
+  all.detections = locating_.detections;
+  all.partDetections = locating_.partDetections;
+  all.finerSearches = locating_.finerSearches;
+  all.detectMillis = locating_.detectMillis;
+  all.finerMillis = locating_.finerMillis;
+  all.totalMillis += locating_.totalMillis;
+  return all;
 }
 
 Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, const cv::Mat& grey,
@@ -210,7 +258,7 @@ Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, co
   std::optional<std::vector<DetectedLine>> lines;
   std::vector<cv::Rect> searched = everything;
   if (!wholeDue && area < kWholeShare * static_cast<double>(rgb.total())) {
-    ++counts_.partDetections;
+    ++locating_.partDetections;
     Expected<RegionSearch> search =
         searchRegions(std::move(*regions), rgb.size(), kRegionMargin / 2, *lastFound_,
                       [&](const cv::Rect& region) -> Expected<std::vector<DetectedLine>> {
@@ -226,7 +274,7 @@ Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, co
     searched = std::move(search->regions);
   }
   if (!lines) {
-    ++counts_.detections;
+    ++locating_.detections;
     Expected<std::vector<DetectedLine>> found =
         find ? find() : detector_.detect(rgb, minimumHeight);
     if (!found) return found;
@@ -338,7 +386,7 @@ Expected<std::vector<DetectedLine>> TextReader::searchLower(const cv::Mat& rgb,
   if (!made) made = rgb(region);
   const double scaleX = static_cast<double>(made->cols) / region.width;
   const double scaleY = static_cast<double>(made->rows) / region.height;
-  ++counts_.finerSearches;
+  ++locating_.finerSearches;
   Expected<std::vector<DetectedLine>> lines =
       inPart ? detector_.detectPart(*made, minimumHeight * scaleY, kFinerSearchLongest)
              : detector_.detect(*made, minimumHeight * scaleY, kFinerSearchLongest);

@@ -61,6 +61,16 @@ class TextReader {
         recognizer_(std::move(recognizer)),
         latin_(std::move(latin)) {}
 
+  // Where a picture's lines are: the first half of a reading, which depends
+  // on earlier searches only, never on what was read. `grey` is the picture
+  // in grey; `unchanged` when no block of it changed since the last picture
+  // searched, whose lines `lines` then are.
+  struct Located {
+    cv::Mat grey;
+    bool unchanged = false;
+    std::vector<DetectedLine> lines;
+  };
+
   // The lines of text of an RGB picture at least `minimumHeight` of its
   // height high, in reading order, each with one candidate. A line that is
   // where it was at the last call, with its letters as they were, is not read
@@ -78,8 +88,26 @@ class TextReader {
   Expected<std::vector<TextObservation>> read(const cv::Mat& rgb, float minimumHeight,
                                               const FinerPicture& finer = {},
                                               const LineFinder& find = {});
+  // read() in its two halves, which may run on two threads at once, each
+  // called in the order of the video: locate() finds where the lines are,
+  // readLocated() reads what locate() found on the same picture. A picture's
+  // reading is the same whether its lines were located just before or many
+  // pictures ahead. A failure to locate forgets every earlier search, and
+  // the reading of it forgets every earlier reading; a failure to read
+  // forgets the readings only.
+  Expected<Located> locate(const cv::Mat& rgb, float minimumHeight, const FinerPicture& finer = {},
+                           const LineFinder& find = {});
+  Expected<std::vector<TextObservation>> readLocated(const cv::Mat& rgb, float minimumHeight,
+                                                     const FinerPicture& finer,
+                                                     const Expected<Located>& located);
   // Forgets every earlier reading and search.
-  void forget();
+  void forget() {
+    forgetSearches();
+    forgetReadings();
+  }
+  // The halves of forget(): locate()'s memory, and readLocated()'s.
+  void forgetSearches();
+  void forgetReadings();
   // The next reading looks for lines over the whole picture, whatever the
   // change gate says: on a fixed clock, so that what the gate passed over is
   // found within it.
@@ -88,7 +116,8 @@ class TextReader {
     lowerWholeNext_ = true;
   }
 
-  // What the reader has done so far, for measuring.
+  // What the reader has done so far, for measuring: each half counts its
+  // own, and counts() adds them up (call it while neither runs).
   struct Counts {
     int readings = 0;
     int detections = 0;      // readings on which the detector ran on the whole picture
@@ -102,7 +131,7 @@ class TextReader {
     double recogniseMillis = 0;  // recognising the lines not remembered
     double totalMillis = 0;
   };
-  const Counts& counts() const { return counts_; }
+  Counts counts() const;
 
  private:
   struct Source;
@@ -127,9 +156,10 @@ class TextReader {
   // elsewhere. `find`, when given, stands for a whole search.
   Expected<std::vector<DetectedLine>> findLines(const cv::Mat& rgb, const cv::Mat& grey,
                                                 double minimumHeight, const LineFinder& find);
-  Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, float minimumHeight,
-                                                   const FinerPicture& finer,
-                                                   const LineFinder& find);
+  Expected<Located> locateLines(const cv::Mat& rgb, float minimumHeight, const FinerPicture& finer,
+                                const LineFinder& find);
+  Expected<std::vector<TextObservation>> readLines(const cv::Mat& rgb, const FinerPicture& finer,
+                                                   const Located& located);
   // Where the unread lines are cut from: `rgb`, or a finer picture of the
   // part of it that holds them.
   Source sourceFor(const cv::Mat& rgb, const std::vector<Detected>& unread,
@@ -164,7 +194,14 @@ class TextReader {
     std::vector<DetectedLine> lines;
   };
   std::optional<LowerThird> lastLower_;
-  Counts counts_;
+  // The last picture searched, in grey, and the lines found on it.
+  struct LastSearch {
+    cv::Mat grey;
+    std::vector<DetectedLine> lines;
+  };
+  std::optional<LastSearch> lastSearch_;
+  Counts locating_;  // locate()'s counts
+  Counts counts_;    // readLocated()'s
 };
 
 }  // namespace trimbay

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "analysis/sample_schedule.h"
 #include "engine/engine.h"
@@ -109,6 +110,53 @@ TEST(TextReader, TextThatComesOverAStillGrainyPictureIsFoundAtTheNextReading) {
   // lines as they were.
   EXPECT_EQ(4, (*stream)->counts().detections);
   EXPECT_EQ(7, (*stream)->counts().readings);
+}
+
+TEST(TextReader, LinesLocatedManyPicturesAheadReadAsLinesLocatedJustBefore) {
+  // Where one lane locates every frame's lines before another reads any of
+  // them, each reading is the one the two halves give back to back: over
+  // the gate's parts and clock, over a still picture, and over text that
+  // changes in place.
+  Expected<Engine> engine = Engine::load(test::builtModels());
+  ASSERT_TRUE(engine) << engine.failure().message;
+  for (const char* name : {"text-comes-still.mp4", "text-subtitle.mp4", "text-counter.mp4"}) {
+    SCOPED_TRACE(name);
+    Expected<std::unique_ptr<EngineTextStream>> serial = engine->textStream();
+    ASSERT_TRUE(serial) << serial.failure().message;
+    const std::vector<std::string> expected = readingsOf(*engine, **serial, name);
+
+    Expected<std::unique_ptr<EngineTextStream>> stream = engine->textStream();
+    ASSERT_TRUE(stream) << stream.failure().message;
+    VideoSource source;
+    ASSERT_TRUE(source.open(test::clip(name)));
+    ASSERT_TRUE(source.beginDecoding(0, source.assetDuration(), 640));
+    std::vector<std::unique_ptr<EngineFrame>> frames;
+    double next = 0;
+    double nextWhole = 0;
+    while (std::optional<DecodedFrame> frame = source.nextFrame()) {
+      if (frame->presentationTime + 0.0005 < next) continue;
+      next = frame->presentationTime + 0.5;
+      if (frame->presentationTime + 0.0005 >= nextWhole) {
+        (*stream)->detectWholeNext();
+        nextWhole = frame->presentationTime + kWholeTextEvery;
+      }
+      frames.push_back(std::make_unique<EngineFrame>(*engine, frame->picture, frame->rotation,
+                                                     frame->pixelAspect));
+      frames.back()->locateTexts(0.012f, **stream);
+    }
+    std::vector<std::string> read;
+    for (const std::unique_ptr<EngineFrame>& frame : frames) {
+      Expected<std::vector<TextObservation>> lines = frame->texts(0.012f, **stream);
+      ASSERT_TRUE(lines);
+      std::string text;
+      for (const TextObservation& line : *lines) text += line.candidates.front().string + ";";
+      read.push_back(text);
+    }
+    EXPECT_EQ(expected, read);
+    EXPECT_EQ((*serial)->counts().detections, (*stream)->counts().detections);
+    EXPECT_EQ((*serial)->counts().partDetections, (*stream)->counts().partDetections);
+    EXPECT_EQ((*serial)->counts().recognitions, (*stream)->counts().recognitions);
+  }
 }
 
 }  // namespace
