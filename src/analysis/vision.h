@@ -109,6 +109,10 @@ class TextStream {
   // The next reading looks for lines over the whole picture, not only where
   // it changed: on a fixed clock.
   virtual void detectWholeNext() {}
+  // Whether the last reading looked for lines over the whole picture because
+  // most of it had changed (not on the clock): a hint that the next one will
+  // too, for finding lines ahead. Asked by the lane that reads or locates.
+  virtual bool lookedWhole() const { return false; }
 };
 
 // One frame's picture in the engine's hands. A failure is that frame's

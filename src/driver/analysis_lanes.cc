@@ -25,7 +25,7 @@ struct AnalysisLanes::Slot {
   DecodedFrame frame;
   std::size_t bytes = 0;
   FrameDue due;
-  bool findAhead = false;
+  FindAhead ahead = FindAhead::no;
   std::atomic<bool> textStarted{false};
   std::once_flag asked;
   std::unique_ptr<FrameVision> vision;
@@ -58,13 +58,13 @@ AnalysisLanes::AnalysisLanes(Vision& vision, int workers)
 
 AnalysisLanes::~AnalysisLanes() { static_cast<void>(finish()); }
 
-void AnalysisLanes::submit(double t, DecodedFrame frame, FrameDue due, bool findAhead) {
+void AnalysisLanes::submit(double t, DecodedFrame frame, FrameDue due, FindAhead ahead) {
   auto slot = std::make_shared<Slot>();
   slot->record.t = t;
   slot->bytes = frame.picture.heldBytes();
   slot->frame = std::move(frame);
   slot->due = due;
-  slot->findAhead = findAhead;
+  slot->ahead = ahead;
   slot->pending = !oneWorker_ && due.text ? 2 : 1;
   {
     // While the models load, frames wait for them, up to a budget of memory;
@@ -117,6 +117,13 @@ void AnalysisLanes::readText(Slot& slot, FrameVision& vision, std::unique_ptr<Te
   }
   if (slot.due.wholeText) stream->detectWholeNext();
   slot.record.text = readTextLines(vision, *stream);
+  lookedWhole_.store(stream->lookedWhole(), std::memory_order_relaxed);
+}
+
+bool AnalysisLanes::worthFindingAhead(const Slot& slot) const {
+  if (slot.textStarted.load()) return false;
+  return slot.ahead == FindAhead::yes ||
+         (slot.ahead == FindAhead::ifWhole && lookedWhole_.load(std::memory_order_relaxed));
 }
 
 bool AnalysisLanes::startFindingAhead() {
@@ -142,7 +149,7 @@ void AnalysisLanes::faceLane() {
         frame.record.faces = measureFaces(frame.frame.picture, *vision, tracks);
         if (oneWorker_ && frame.due.text) {
           readText(frame, *vision, text);
-        } else if (frame.findAhead && !frame.textStarted.load() && startFindingAhead()) {
+        } else if (worthFindingAhead(frame) && startFindingAhead()) {
           // The text lane is behind: the lines of its next reading over the
           // whole picture are found here.
           findTextLines(*vision);
@@ -193,6 +200,7 @@ void AnalysisLanes::locatingLane() {
       if (sharedText_) {
         if (frame.due.wholeText) sharedText_->detectWholeNext();
         locateTextLines(*vision, *sharedText_);
+        lookedWhole_.store(sharedText_->lookedWhole(), std::memory_order_relaxed);
       }
     }
     // The reading lane takes the frame after this lane is done with it, and

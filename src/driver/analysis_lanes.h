@@ -41,6 +41,13 @@
 
 namespace trimbay {
 
+// Whether a text frame's lines are worth finding ahead of its reading: no
+// (the picture did not move, so the reading keeps the last one), yes (it
+// will most likely look over the whole picture), or ifWhole: where the last
+// reading looked over the whole picture because most of it had changed, as
+// it does again and again on a picture that moves everywhere.
+enum class FindAhead { no, ifWhole, yes };
+
 class AnalysisLanes {
  public:
   // Enough frames for every face lane to have one and the next waiting, and
@@ -69,10 +76,10 @@ class AnalysisLanes {
   // A sampled frame at time `t` of the range (its picture at the decode
   // size); a new stretch of faces starts with it when `due.detect`; its text
   // is read when `due.text`, forgetting earlier readings when `due.afresh`.
-  // `findAhead`: the frame's lines are worth finding ahead, on a face lane,
-  // when the text lane is behind: its reading will likely look over the whole
-  // picture. What is read does not depend on it.
-  void submit(double t, DecodedFrame frame, FrameDue due, bool findAhead = false);
+  // `ahead`: whether the frame's lines are worth finding ahead, on a face
+  // lane, when the text lane is behind (see FindAhead). What is read does
+  // not depend on it.
+  void submit(double t, DecodedFrame frame, FrameDue due, FindAhead ahead = FindAhead::no);
   // Whether the engine could not be had for a frame: a fault of the
   // installation, after which nothing more is worth submitting.
   bool failed();
@@ -91,6 +98,8 @@ class AnalysisLanes {
   // Reads the frame's text through `stream`, the calling lane's own, made on
   // first use; it starts again where the frame is due afresh.
   void readText(Slot& slot, FrameVision& vision, std::unique_ptr<TextStream>& stream);
+  // Whether the frame's lines are worth finding ahead now.
+  bool worthFindingAhead(const Slot& slot) const;
   // Whether a face lane may find a frame's lines ahead now; it then ends
   // by taking one from findingAhead_.
   bool startFindingAhead();
@@ -120,6 +129,9 @@ class AnalysisLanes {
   std::size_t heldBytes_ = 0;  // their pictures
   std::optional<Failure> failure_;
   std::atomic<int> findingAhead_{0};
+  // Whether the last reading looked over the whole picture because most of
+  // it had changed, as the lane that owns the stream last saw it.
+  std::atomic<bool> lookedWhole_{false};
 };
 
 // The number of workers: TRIMBAY_WORKERS when it is a whole number from 1 to

@@ -33,10 +33,6 @@ bool mostlyChanged(const Signature& before, const Signature& now) {
   return 2 * moved > now.size();
 }
 
-// From this many workers on, face lanes have time to find every moving
-// frame's lines ahead of the text lane.
-constexpr int kSpareCores = 4;
-
 }  // namespace
 
 Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& parameters,
@@ -70,14 +66,15 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     if (!due.sample) continue;
     // Lines are found ahead, on another thread, where the reading may look
     // over the whole picture: never where it will keep the last reading
-    // whole. With cores to spare, wherever the picture moved; with few,
-    // only where the reading will most likely look over the whole picture,
-    // so that no core is spent on lines the reading does not ask for.
-    bool findAhead = false;
+    // whole, always where it most likely looks over the whole picture, and
+    // elsewhere while the readings do.
+    FindAhead ahead = FindAhead::no;
     if (due.text) {
-      findAhead = !looksStill(lastTextSignature, frameSignature) &&
-                  (workers >= kSpareCores || due.wholeText ||
-                   mostlyChanged(lastTextSignature, frameSignature));
+      if (!looksStill(lastTextSignature, frameSignature)) {
+        ahead = due.wholeText || mostlyChanged(lastTextSignature, frameSignature)
+                    ? FindAhead::yes
+                    : FindAhead::ifWhole;
+      }
       lastTextSignature = std::move(frameSignature);
     }
     // Only the sampled frames are scaled. A picture that cannot be ends
@@ -88,7 +85,7 @@ Expected<LoopResult> analyseFrames(FrameSource& source, const RunParameters& par
     if (!due.text) frame->picture.dropSource();
     // A fault of the installation ends the run: no frame can be measured.
     if (lanes.failed()) break;
-    lanes.submit(roundThousandths(t), std::move(*frame), due, findAhead);
+    lanes.submit(roundThousandths(t), std::move(*frame), due, ahead);
   }
   Expected<std::vector<Frame>> frames = lanes.finish();
   if (!frames) return frames.failure();

@@ -29,6 +29,7 @@ class EngineTextStream final : public TextStream {
   void restartLocating() override { reader_.forgetSearches(); }
   void restartReading() override { reader_.forgetReadings(); }
   void detectWholeNext() override { reader_.detectWholeNext(); }
+  bool lookedWhole() const override { return reader_.lookedWhole(); }
   TextReader& reader() { return reader_; }
   // What the stream's reader has done so far, for measuring.
   TextReader::Counts counts() const { return reader_.counts(); }

@@ -222,6 +222,7 @@ void TextReader::forgetSearches() {
   lowerGate_.forget();
   lastFound_.reset();
   lastSearch_.reset();
+  lookedWhole_ = false;
 }
 
 void TextReader::forgetReadings() { memory_.forget(); }
@@ -250,9 +251,13 @@ Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, co
         return changedRegions(gate_.changed(*reduced), grey.size(), kRegionMargin, *lastFound_);
       });
   if (!regions) return regions.failure();
-  if (!wholeDue && regions->empty()) return *lastFound_;
+  if (!wholeDue && regions->empty()) {
+    lookedWhole_ = false;
+    return *lastFound_;
+  }
   double area = 0;
   for (const cv::Rect& region : *regions) area += region.area();
+  if (!wholeDue) lookedWhole_ = area >= kWholeShare * static_cast<double>(rgb.total());
   const std::vector<cv::Rect> everything{cv::Rect(0, 0, rgb.cols, rgb.rows)};
 
   std::optional<std::vector<DetectedLine>> lines;

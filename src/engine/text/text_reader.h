@@ -116,6 +116,11 @@ class TextReader {
     lowerWholeNext_ = true;
   }
 
+  // Whether the last search looked over the whole picture because most of
+  // it had changed (not on the clock, not for a new line); false where it
+  // looked at parts or found nothing changed. Of locate()'s half.
+  bool lookedWhole() const { return lookedWhole_; }
+
   // What the reader has done so far, for measuring: each half counts its
   // own, and counts() adds them up (call it while neither runs).
   struct Counts {
@@ -186,6 +191,7 @@ class TextReader {
   // The lines of the last search, whole or in parts.
   std::optional<std::vector<DetectedLine>> lastFound_;
   bool wholeNext_ = false;
+  bool lookedWhole_ = false;
   ChangeGate lowerGate_;  // the lower third's
   bool lowerWholeNext_ = false;
   // What the finer searches of the lower third found, in the given

@@ -69,6 +69,9 @@ TEST(TextReader, EachCaptionIsRecognisedOnceOverGrainAndAMovingPicture) {
             read);
   EXPECT_EQ(6, (*stream)->counts().readings);
   EXPECT_EQ(3, (*stream)->counts().recognitions);
+  // The pan moves every part of the picture: the next reading will look
+  // over the whole of it too, and its lines are worth finding ahead.
+  EXPECT_TRUE((*stream)->lookedWhole());
 }
 
 TEST(TextReader, TheLowerThirdIsSearchedAgainOnlyWhenItChanged) {
@@ -110,6 +113,7 @@ TEST(TextReader, TextThatComesOverAStillGrainyPictureIsFoundAtTheNextReading) {
   // lines as they were.
   EXPECT_EQ(4, (*stream)->counts().detections);
   EXPECT_EQ(7, (*stream)->counts().readings);
+  EXPECT_FALSE((*stream)->lookedWhole());
 }
 
 TEST(TextReader, LinesLocatedManyPicturesAheadReadAsLinesLocatedJustBefore) {
