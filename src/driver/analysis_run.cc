@@ -1,5 +1,7 @@
 #include "driver/analysis_run.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,12 @@
 #include "video/video_source.h"
 
 namespace trimbay {
+
+void keepFewAllocatorArenas() {
+  // Measured at 2 and 4 arenas: the same speed, and 4 holds as little.
+  constexpr int kArenas = 4;
+  mallopt(M_ARENA_MAX, kArenas);
+}
 
 namespace {
 

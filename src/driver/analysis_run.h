@@ -29,6 +29,12 @@ Expected<RunParameters> readCommandLine(const std::vector<std::string>& argv);
 // Opens the video and completes the range with its duration.
 Expected<void> openRange(RunParameters& parameters, VideoSource& source);
 
+// For a process that runs the analysis: glibc's allocator keeps at most a
+// few arenas, where by default each thread may get one of its own and keep
+// what it freed (with 15 workers at 2160p, about 20 MB more at the peak).
+// Call before any thread starts.
+void keepFewAllocatorArenas();
+
 // `argv` is the whole process argument list, program name first. From a
 // later `from` than the range's start, the report holds the frames and cuts
 // of the spans it names only (see analyseFrames).

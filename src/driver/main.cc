@@ -12,6 +12,7 @@ int runMain(int argc, char** argv) {
   // A reader that goes away early makes the report's write fail, which ends
   // the run with a message and status 1 instead of a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  trimbay::keepFewAllocatorArenas();
   trimbay::StandardStreams output;
   return trimbay::runAnalysis(std::vector<std::string>(argv, argv + argc), trimbay::installedVision,
                               output);

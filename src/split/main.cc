@@ -162,6 +162,7 @@ int merge(const std::vector<std::string>& args) {
 
 int runMain(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  keepFewAllocatorArenas();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string step = args.empty() ? "" : args[0];
   const std::size_t n = args.size();

@@ -38,6 +38,13 @@ class BoundedQueue {
     return item;
   }
 
+  // Changes how many items it holds at most.
+  void setCapacity(std::size_t capacity) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    capacity_ = capacity;
+    notFull_.notify_all();
+  }
+
   void close() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
@@ -46,7 +53,7 @@ class BoundedQueue {
   }
 
  private:
-  const std::size_t capacity_;
+  std::size_t capacity_;
   std::mutex mutex_;
   std::condition_variable notFull_;
   std::condition_variable notEmpty_;

@@ -15,8 +15,16 @@
 namespace trimbay {
 
 namespace {
-// Pictures decoded ahead of the one in the run's hand.
+// Pictures decoded ahead of the one in the run's hand: three, or as many
+// as kAheadBytes of the decoder's pictures hold, at least one (a 2160p
+// picture in 4:2:0 is 12 MB).
 constexpr std::size_t kPicturesAhead = 3;
+constexpr double kAheadBytes = 16 << 20;
+
+std::size_t picturesAhead(double width, double height) {
+  const double each = std::max(width * height * 1.5, 1.0);
+  return std::clamp<std::size_t>(static_cast<std::size_t>(kAheadBytes / each), 1, kPicturesAhead);
+}
 }  // namespace
 
 // Wires the parts: the decoder gives pictures, the seek checks where they
@@ -111,6 +119,7 @@ Expected<void> VideoSource::beginDecoding(double start, double end, double decod
   s.delivery.emplace(width, height, scaling);
   s.seek.emplace(input, s.track.streamIndex, *s.timeline);
   s.seek->begin();
+  s.ready.setCapacity(picturesAhead(s.track.naturalWidth, s.track.naturalHeight));
 
   // Everything the thread touches was set up above and is left alone by this
   // thread until the queue is closed; the queue orders its writes (the
