@@ -17,11 +17,12 @@
 namespace trimbay {
 namespace {
 
-// Reads the text of clip `name` every half second through `stream`, as the
-// tool does (over the whole picture every 2 s), and hands each reading's
-// lines to `each`.
-void readEveryHalfSecond(Engine& engine, EngineTextStream& stream, const std::string& name,
-                         const std::function<void(const std::vector<TextObservation>&)>& each) {
+// Hands each frame of clip `name` whose text the tool reads, every half
+// second, to `each`, after asking `stream` for a search over the whole
+// picture where the tool's clock does (every 2 s; only where the picture
+// changed in between).
+void everyHalfSecond(EngineTextStream& stream, const std::string& name,
+                     const std::function<void(DecodedFrame&)>& each) {
   VideoSource source;
   ASSERT_TRUE(source.open(test::clip(name)));
   ASSERT_TRUE(source.beginDecoding(0, source.assetDuration(), 640));
@@ -30,27 +31,39 @@ void readEveryHalfSecond(Engine& engine, EngineTextStream& stream, const std::st
   while (std::optional<DecodedFrame> frame = source.nextFrame()) {
     if (frame->presentationTime + 0.0005 < next) continue;
     next = frame->presentationTime + 0.5;
-    // Over the whole picture on the tool's clock, and only where the picture
-    // changed in between.
     if (frame->presentationTime + 0.0005 >= nextWhole) {
       stream.detectWholeNext();
       nextWhole = frame->presentationTime + kWholeTextEvery;
     }
-    EngineFrame vision(engine, frame->picture, frame->rotation, frame->pixelAspect);
-    Expected<std::vector<TextObservation>> lines = vision.texts(0.012f, stream);
-    ASSERT_TRUE(lines);
-    each(*lines);
+    each(*frame);
   }
 }
 
-// Each reading's strings, each followed by ";".
+// Reads the text of clip `name` every half second through `stream`, as the
+// tool does, and hands each reading's lines to `each`.
+void readEveryHalfSecond(Engine& engine, EngineTextStream& stream, const std::string& name,
+                         const std::function<void(const std::vector<TextObservation>&)>& each) {
+  everyHalfSecond(stream, name, [&](DecodedFrame& frame) {
+    EngineFrame vision(engine, frame.picture, frame.rotation, frame.pixelAspect);
+    Expected<std::vector<TextObservation>> lines = vision.texts(0.012f, stream);
+    ASSERT_TRUE(lines);
+    each(*lines);
+  });
+}
+
+// A reading's strings, each followed by ";".
+std::string joined(const std::vector<TextObservation>& lines) {
+  std::string text;
+  for (const TextObservation& line : lines) text += line.candidates.front().string + ";";
+  return text;
+}
+
+// Each reading's strings.
 std::vector<std::string> readingsOf(Engine& engine, EngineTextStream& stream,
                                     const std::string& name) {
   std::vector<std::string> read;
   readEveryHalfSecond(engine, stream, name, [&](const std::vector<TextObservation>& lines) {
-    std::string text;
-    for (const TextObservation& line : lines) text += line.candidates.front().string + ";";
-    read.push_back(text);
+    read.push_back(joined(lines));
   });
   return read;
 }
@@ -131,30 +144,17 @@ TEST(TextReader, LinesLocatedManyPicturesAheadReadAsLinesLocatedJustBefore) {
 
     Expected<std::unique_ptr<EngineTextStream>> stream = engine->textStream();
     ASSERT_TRUE(stream) << stream.failure().message;
-    VideoSource source;
-    ASSERT_TRUE(source.open(test::clip(name)));
-    ASSERT_TRUE(source.beginDecoding(0, source.assetDuration(), 640));
     std::vector<std::unique_ptr<EngineFrame>> frames;
-    double next = 0;
-    double nextWhole = 0;
-    while (std::optional<DecodedFrame> frame = source.nextFrame()) {
-      if (frame->presentationTime + 0.0005 < next) continue;
-      next = frame->presentationTime + 0.5;
-      if (frame->presentationTime + 0.0005 >= nextWhole) {
-        (*stream)->detectWholeNext();
-        nextWhole = frame->presentationTime + kWholeTextEvery;
-      }
-      frames.push_back(std::make_unique<EngineFrame>(*engine, frame->picture, frame->rotation,
-                                                     frame->pixelAspect));
+    everyHalfSecond(**stream, name, [&](DecodedFrame& frame) {
+      frames.push_back(
+          std::make_unique<EngineFrame>(*engine, frame.picture, frame.rotation, frame.pixelAspect));
       frames.back()->locateTexts(0.012f, **stream);
-    }
+    });
     std::vector<std::string> read;
     for (const std::unique_ptr<EngineFrame>& frame : frames) {
       Expected<std::vector<TextObservation>> lines = frame->texts(0.012f, **stream);
       ASSERT_TRUE(lines);
-      std::string text;
-      for (const TextObservation& line : *lines) text += line.candidates.front().string + ";";
-      read.push_back(text);
+      read.push_back(joined(*lines));
     }
     EXPECT_EQ(expected, read);
     EXPECT_EQ((*serial)->counts().detections, (*stream)->counts().detections);
