@@ -21,6 +21,18 @@ struct ModelPaths {
   std::string latinText;       // Tesseract's Latin-script model, for accents
   std::string vietnameseText;  // its Vietnamese-script model, for stacked accents
   std::string voiceActivity;   // where a voice is heard, for who speaks (the exporter's)
+  // The languages' Hunspell word lists (.dic), each with its affix rules
+  // beside it (.aff): the words a Latin line's accents are checked against.
+  std::string englishWords;
+  std::string frenchWords;
+  std::string germanWords;
+  std::string spanishWords;
+  std::string portugueseWords;
+  std::string polishWords;
+  std::string danishWords;
+  std::string icelandicWords;
+  std::string turkishWords;
+  std::string vietnameseWords;
 };
 
 // The engine's files in `libraryFolder` (the runtime library) and
