@@ -44,8 +44,9 @@ Expected<std::unique_ptr<EngineTextStream>> Engine::textStream() {
     if (!loaded) return loaded.failure();
     latin.emplace(std::move(*loaded));
   }
-  return std::make_unique<EngineTextStream>(TextReader(
-      text_->detector.forAnotherThread(), text_->recognizer.forAnotherThread(), std::move(*latin)));
+  return std::make_unique<EngineTextStream>(TextReader(text_->detector.forAnotherThread(),
+                                                       text_->recognizer.forAnotherThread(),
+                                                       std::move(*latin), WordLists(text_->paths)));
 }
 
 Expected<std::vector<DetectedLine>> Engine::findLines(const cv::Mat& rgb, float minimumHeight) {

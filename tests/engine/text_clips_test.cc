@@ -2,6 +2,7 @@
 // by the fixture, read at 720p.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/report_text.h"
@@ -135,6 +136,10 @@ TEST(TextClips, SmallCaptionsOverABusyPictureAreFoundAtTheDefaultSize) {
       ASSERT_EQ(1u, lines.size());
       const std::string caption = "Press conference at the town hall, 14 May 2024";
       EXPECT_LE(test::editDistance(caption, lines[0].s), 0.05 * caption.size()) << lines[0].s;
+      // Plain English takes no mark, even where the second reader gives one.
+      EXPECT_TRUE(std::all_of(lines[0].s.begin(), lines[0].s.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      })) << lines[0].s;
       EXPECT_GT(lines[0].y, 0.85);
     }
   }

@@ -10,6 +10,7 @@
 #include "engine/text/diacritics.h"
 #include "engine/text/line_crop.h"
 #include "engine/text/text_confidence.h"
+#include "engine/text/word_choice.h"
 
 namespace trimbay {
 
@@ -472,7 +473,9 @@ Expected<void> TextReader::addLine(const cv::Mat& rgb, const Source& source, con
       Expected<std::string> accented = secondReading(rgb, source, line, box, part.text);
       if (!accented) return accented.failure();
       second = std::move(*accented);
-      text = withDiacritics(text, second);
+      Expected<std::string> spelt = spelledAsWords(text, withDiacritics(text, second), words_);
+      if (!spelt) return spelt.failure();
+      text = std::move(*spelt);
     }
     TextObservation observation;
     observation.boundingBox = normalizedBox(box, rgb.size());

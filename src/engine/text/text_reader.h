@@ -21,6 +21,7 @@
 #include "engine/text/line_memory.h"
 #include "engine/text/text_detector.h"
 #include "engine/text/text_recognizer.h"
+#include "engine/text/word_lists.h"
 
 namespace trimbay {
 
@@ -56,10 +57,11 @@ class TextReader {
   static constexpr int kRegionMargin = 32;
   static constexpr double kWholeShare = 0.6;
 
-  TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin)
+  TextReader(TextDetector detector, TextRecognizer recognizer, LatinReader latin, WordLists words)
       : detector_(std::move(detector)),
         recognizer_(std::move(recognizer)),
-        latin_(std::move(latin)) {}
+        latin_(std::move(latin)),
+        words_(std::move(words)) {}
 
   // Where a picture's lines are: the first half of a reading, which depends
   // on earlier searches only, never on what was read. `grey` is the picture
@@ -186,6 +188,8 @@ class TextReader {
   TextDetector detector_;
   TextRecognizer recognizer_;
   LatinReader latin_;
+  // The words a Latin line's accents are checked against (spelledAsWords).
+  WordLists words_;
   LineMemory memory_;
   ChangeGate gate_;
   // The lines of the last search, whole or in parts.
