@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -196,7 +197,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
 
   std::vector<Word> lineWords;  // of two letters or more
   std::vector<std::size_t> runOfWord;
-  Languages writers = 0;
+  std::vector<Languages> markWriters;  // for each marked letter, who writes it
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const Run& run = runs[r];
     if (!run.letters) continue;
@@ -206,7 +207,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
     for (std::size_t i = 0; i < word.plain.size(); ++i) {
       if (word.plain[i] != word.marked[i]) {
         word.marks.push_back(i);
-        writers |= writersOf(word.marked[i]);
+        markWriters.push_back(writersOf(word.marked[i]));
       }
     }
     if (word.plain.size() < 2 && word.marks.empty()) continue;
@@ -222,7 +223,9 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
     std::copy(points.begin(), points.end(), spelt.begin() + runs[runOfWord[w]].begin);
   };
 
-  // English, where most of its words are English words unmarked.
+  // English where it knows every word unmarked, or most of them and more
+  // than the languages that write the marks know in some spelling: a
+  // Spanish line read unmarked is mostly English too (manana, senor, la).
   std::vector<bool> english(lineWords.size(), false);
   int englishWords = 0;
   int counted = 0;
@@ -234,7 +237,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
     english[w] = *known;
     englishWords += *known;
   }
-  if (counted > 0 && englishWords >= kEnglishShare * counted) {
+  auto asEnglish = [&]() -> Expected<std::string> {
     for (std::size_t w = 0; w < lineWords.size(); ++w) {
       if (!english[w] || lineWords[w].marks.empty()) continue;
       // A name the dictionary knows only with its capital (José, Łódź) keeps
@@ -246,32 +249,49 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
       if (*word) write(w, lineWords[w].plain);
     }
     return utf8(spelt);
-  }
+  };
+  if (counted > 0 && englishWords == counted) return asEnglish();
 
-  // Else the language, of those that write its marks, that knows most words.
+  // The languages that write the most of its marked letters (all of them,
+  // where one does), and of those the one that knows most of its words:
+  // unmarked as they are, marked in some spelling.
+  int mostWritten = 0;
+  std::array<int, kLanguages> written{};
+  for (std::size_t l = 0; l < kLanguages; ++l) {
+    for (Languages letter : markWriters)
+      written[l] += (letter & bit(static_cast<Language>(l))) != 0;
+    mostWritten = std::max(mostWritten, written[l]);
+  }
   std::optional<Language> best;
   std::vector<std::optional<Points>> bestSpellings;
-  int bestHits = 0;
-  for (std::size_t l = 0; l < kLanguages; ++l) {
+  int bestKnown = 0;
+  for (std::size_t l = 0; l < kLanguages && mostWritten > 0; ++l) {
+    if (written[l] != mostWritten) continue;
     const auto language = static_cast<Language>(l);
-    if ((writers & bit(language)) == 0) continue;
     std::vector<std::optional<Points>> spellings;
-    int hits = 0;
+    int known = 0;
     for (const Word& word : lineWords) {
       if (word.marks.empty()) {
         spellings.emplace_back();
+        if (word.plain.size() < 2) continue;
+        Expected<bool> as = words.known(language, utf8(word.plain));
+        if (!as) return as.failure();
+        known += *as;
         continue;
       }
       Expected<std::optional<Points>> found = firstKnown(word, language, words);
       if (!found) return found.failure();
-      hits += found->has_value();
+      known += found->has_value();
       spellings.push_back(std::move(*found));
     }
-    if (hits > bestHits) {
+    if (known > bestKnown) {
       best = language;
-      bestHits = hits;
+      bestKnown = known;
       bestSpellings = std::move(spellings);
     }
+  }
+  if (counted > 0 && englishWords >= kEnglishShare * counted && englishWords > bestKnown) {
+    return asEnglish();
   }
   if (!best) return marked;
   for (std::size_t w = 0; w < lineWords.size(); ++w) {

@@ -15,16 +15,19 @@ namespace trimbay {
 //
 // - A line none of whose letters is marked is left as it is: no dictionary
 //   is asked.
-// - A line at least kEnglishShare of whose words (of two letters or more)
-//   are English words unmarked is English: each of its words that is an
+// - A line is English when English knows all its words (of two letters or
+//   more) unmarked, or at least kEnglishShare of them and more than the
+//   line's other language (below) knows: each of its words that is an
 //   English word unmarked, written small, is written unmarked; the others
 //   keep their marks (names and places, among them those the dictionary
 //   knows only with a capital: José, Łódź).
-// - Else its language is the one, of those that write its marked letters,
-//   that knows most of its words in some spelling; each word takes the first
-//   of its spellings that is a word of it: as marked, then with fewer marks
+// - Else its language is the one, of those that write the most of its
+//   marked letters, that knows most of its words (unmarked words as they
+//   are, marked ones in some spelling); each marked word takes the first of
+//   its spellings that is a word of it: as marked, then with fewer marks
 //   (each marked letter with or without its mark). A word no spelling of
-//   which is a word keeps its marks.
+//   which is a word keeps its marks. Only those languages' dictionaries are
+//   asked.
 //
 // Words are runs of letters; what lies between them is kept. Where the two
 // readings do not hold the same words letter for letter (a ligature read for

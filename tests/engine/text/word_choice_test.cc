@@ -28,6 +28,9 @@ TEST(WordChoice, EachWordTakesTheSpellingThatIsAWordOfTheLinesLanguage) {
       // German: a mark Tesseract put on a plain letter comes off; the right
       // one stays.
       {"Apfel aus Koln", "Apfel auś Kölñ", "Apfel aus Köln"},
+      // Spanish read unmarked is mostly English words, but Spanish knows more.
+      {"Manana el senor Munoz ira a la montana", "Mañana el señor Muñoz irá a la montaña",
+       "Mañana el señor Muñoz irá a la montaña"},
       // A word no spelling of which is a word keeps its marks.
       {"Zdrowie i Zrebiec", "Zdrowie i Żrebięc", "Zdrowie i Żrebięc"},
       // Nothing marked: nothing to choose.
