@@ -35,5 +35,12 @@ TEST(Utf8, ReadsWellFormedSequencesAndStepsOverMalformedBytesOneByOne) {
                                                                  "a"));
 }
 
+TEST(Utf8, WritesCodePointsBackAndNoScalarValueAsTheReplacementCharacter) {
+  for (const char* text : {"", "plain", "Łódź", "Việt Nam", "€ 5", "\xF0\x9F\x8E\xAC"}) {
+    EXPECT_EQ(text, utf8Text(codePoints(text))) << text;
+  }
+  EXPECT_EQ("\uFFFD\uFFFD\uFFFDa", utf8Text({0xD800, 0x110000, -1, 'a'}));
+}
+
 }  // namespace
 }  // namespace trimbay

@@ -7,7 +7,6 @@
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
-#include <unicode/utf8.h>
 
 #include "analysis/base_letter.h"
 #include "analysis/letter_forms.h"
@@ -18,17 +17,6 @@ namespace trimbay {
 namespace {
 
 constexpr UChar32 kSharpS = 0x00DF;
-
-std::string utf8(const std::vector<UChar32>& points) {
-  std::string text;
-  for (UChar32 c : points) {
-    std::uint8_t bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, c);
-    text.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-  }
-  return text;
-}
 
 // What two readings of the same letter have in common.
 UChar32 matchKey(UChar32 c) { return u_tolower(baseLetter(c)); }
@@ -452,7 +440,7 @@ std::string withDiacritics(const std::string& plain, const std::string& accented
       static_cast<double>(alignment.separatorDifferences) > kMaximumDifference * length) {
     return plain;
   }
-  return utf8(alignment.result);
+  return utf8Text(alignment.result);
 }
 
 }  // namespace trimbay

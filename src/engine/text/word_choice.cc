@@ -1,7 +1,6 @@
 #include "engine/text/word_choice.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -15,17 +14,6 @@ namespace trimbay {
 namespace {
 
 using Points = std::vector<std::int32_t>;
-
-std::string utf8(const Points& points) {
-  std::string text;
-  for (std::int32_t c : points) {
-    std::uint8_t bytes[U8_MAX_LENGTH];
-    std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, c);
-    text.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-  }
-  return text;
-}
 
 // A run of letters, or of what lies between them, from `begin` to `end`.
 struct Run {
@@ -176,7 +164,7 @@ Expected<std::optional<Points>> firstKnown(const Word& word, Language language, 
     for (unsigned kept = all;; --kept) {
       if (__builtin_popcount(all & ~kept) == dropped) {
         const Points candidate = spelling(word, kept);
-        Expected<bool> known = words.known(language, utf8(candidate));
+        Expected<bool> known = words.known(language, utf8Text(candidate));
         if (!known) return known.failure();
         if (*known) return std::optional<Points>(candidate);
       }
@@ -232,7 +220,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
   for (std::size_t w = 0; w < lineWords.size(); ++w) {
     if (lineWords[w].plain.size() < 2) continue;
     ++counted;
-    Expected<bool> known = words.known(Language::english, utf8(lineWords[w].plain));
+    Expected<bool> known = words.known(Language::english, utf8Text(lineWords[w].plain));
     if (!known) return known.failure();
     english[w] = *known;
     englishWords += *known;
@@ -244,11 +232,11 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
       // its marks.
       Points lower = lineWords[w].plain;
       for (std::int32_t& c : lower) c = u_tolower(c);
-      Expected<bool> word = words.known(Language::english, utf8(lower));
+      Expected<bool> word = words.known(Language::english, utf8Text(lower));
       if (!word) return word.failure();
       if (*word) write(w, lineWords[w].plain);
     }
-    return utf8(spelt);
+    return utf8Text(spelt);
   };
   if (counted > 0 && englishWords == counted) return asEnglish();
 
@@ -274,7 +262,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
       if (word.marks.empty()) {
         spellings.emplace_back();
         if (word.plain.size() < 2) continue;
-        Expected<bool> as = words.known(language, utf8(word.plain));
+        Expected<bool> as = words.known(language, utf8Text(word.plain));
         if (!as) return as.failure();
         known += *as;
         continue;
@@ -297,7 +285,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
   for (std::size_t w = 0; w < lineWords.size(); ++w) {
     if (bestSpellings[w]) write(w, *bestSpellings[w]);
   }
-  return utf8(spelt);
+  return utf8Text(spelt);
 }
 
 }  // namespace trimbay
