@@ -89,7 +89,7 @@ Expected<std::vector<TextObservation>> EngineFrame::texts(float minimumHeight, T
   if (!picture) return picture.failure();
   locateTexts(minimumHeight, stream);
   Expected<std::vector<TextObservation>> found =
-      own->reader().readLocated(*picture, minimumHeight, finer(picture->size()), *located_);
+      own->reader().readLocated(*picture, finer(picture->size()), *located_);
   if (found) {
     for (TextObservation& line : *found) line.boundingBox = storedBox(line.boundingBox, rotation_);
   }

@@ -113,7 +113,7 @@ struct TextReader::Detected {
 Expected<std::vector<TextObservation>> TextReader::read(const cv::Mat& rgb, float minimumHeight,
                                                         const FinerPicture& finer,
                                                         const LineFinder& find) {
-  return readLocated(rgb, minimumHeight, finer, locate(rgb, minimumHeight, finer, find));
+  return readLocated(rgb, finer, locate(rgb, minimumHeight, finer, find));
 }
 
 Expected<TextReader::Located> TextReader::locate(const cv::Mat& rgb, float minimumHeight,
@@ -126,10 +126,8 @@ Expected<TextReader::Located> TextReader::locate(const cv::Mat& rgb, float minim
 }
 
 Expected<std::vector<TextObservation>> TextReader::readLocated(const cv::Mat& rgb,
-                                                               float minimumHeight,
                                                                const FinerPicture& finer,
                                                                const Expected<Located>& located) {
-  static_cast<void>(minimumHeight);
   ++counts_.readings;
   const Timed timed(counts_.totalMillis);
   Expected<std::vector<TextObservation>> lines =
@@ -258,12 +256,13 @@ Expected<std::vector<DetectedLine>> TextReader::findLines(const cv::Mat& rgb, co
   }
   double area = 0;
   for (const cv::Rect& region : *regions) area += region.area();
-  if (!wholeDue) lookedWhole_ = area >= kWholeShare * static_cast<double>(rgb.total());
+  const bool mostChanged = area >= kWholeShare * static_cast<double>(rgb.total());
+  if (!wholeDue) lookedWhole_ = mostChanged;
   const std::vector<cv::Rect> everything{cv::Rect(0, 0, rgb.cols, rgb.rows)};
 
   std::optional<std::vector<DetectedLine>> lines;
   std::vector<cv::Rect> searched = everything;
-  if (!wholeDue && area < kWholeShare * static_cast<double>(rgb.total())) {
+  if (!wholeDue && !mostChanged) {
     ++locating_.partDetections;
     Expected<RegionSearch> search =
         searchRegions(std::move(*regions), rgb.size(), kRegionMargin / 2, *lastFound_,

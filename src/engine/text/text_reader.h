@@ -99,8 +99,7 @@ class TextReader {
   // forgets the readings only.
   Expected<Located> locate(const cv::Mat& rgb, float minimumHeight, const FinerPicture& finer = {},
                            const LineFinder& find = {});
-  Expected<std::vector<TextObservation>> readLocated(const cv::Mat& rgb, float minimumHeight,
-                                                     const FinerPicture& finer,
+  Expected<std::vector<TextObservation>> readLocated(const cv::Mat& rgb, const FinerPicture& finer,
                                                      const Expected<Located>& located);
   // Forgets every earlier reading and search.
   void forget() {

@@ -21,18 +21,18 @@ struct IconvReleaser {
 
 bool readable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
-// `word` in `encoding`; nothing where it cannot be written in it.
-std::optional<std::string> encoded(std::string_view word, const std::string& encoding) {
-  if (encoding == "UTF-8") return std::string(word);
-  iconv_t converter = iconv_open(encoding.c_str(), "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  const std::unique_ptr<void, IconvReleaser> owned(converter);
+using ConverterPtr = std::unique_ptr<void, IconvReleaser>;
+
+// `word` written by `converter` (from UTF-8); nothing where it cannot be.
+std::optional<std::string> converted(iconv_t converter, std::string_view word) {
   std::string input(word);
   std::vector<char> output(input.size() * 4 + 4);
   char* in = input.data();
   char* out = output.data();
   std::size_t inLeft = input.size();
   std::size_t outLeft = output.size();
+  // Each word starts in the converter's first state.
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
   if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
     return std::nullopt;
   }
@@ -43,7 +43,8 @@ std::optional<std::string> encoded(std::string_view word, const std::string& enc
 
 struct WordLists::Dictionary {
   HunspellPtr handle;
-  std::string encoding;
+  // From UTF-8 to the dictionary's own encoding; none when it is UTF-8.
+  ConverterPtr converter;
 };
 
 const std::string& wordListOf(const ModelPaths& paths, Language language) {
@@ -96,11 +97,19 @@ Expected<bool> WordLists::known(Language language, std::string_view word) {
       return *failures_[at];
     }
     const char* encoding = Hunspell_get_dic_encoding(made->handle.get());
-    made->encoding = encoding != nullptr ? encoding : "UTF-8";
+    if (encoding != nullptr && std::string_view(encoding) != "UTF-8") {
+      iconv_t converter = iconv_open(encoding, "UTF-8");
+      if (converter == reinterpret_cast<iconv_t>(-1)) {
+        failures_[at] = Failure{"cannot load word list " + words + ": no converter to " + encoding};
+        return *failures_[at];
+      }
+      made->converter.reset(converter);
+    }
     dictionaries_[at] = std::move(made);
   }
   const Dictionary& dictionary = *dictionaries_[at];
-  const std::optional<std::string> spelt = encoded(word, dictionary.encoding);
+  const std::optional<std::string> spelt =
+      dictionary.converter ? converted(dictionary.converter.get(), word) : std::string(word);
   if (!spelt || spelt->empty()) return false;
   return Hunspell_spell(dictionary.handle.get(), spelt->c_str()) != 0;
 }
