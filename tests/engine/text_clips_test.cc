@@ -84,9 +84,8 @@ TEST(TextClips, AccentsAreKept) {
   const std::pair<const char*, const char*> cases[] = {
       // The first recogniser alone reads "Zurich StraBe GroBe, schone GruBe
       // aus Koln"; the second reads "Koöln", an o with its mark and without,
-      // which leaves the mark in doubt: a missing mark is better than a
-      // wrong one.
-      {"text-accents.mp4", "Zürich Straße Größe, schöne Grüße aus Koln"},
+      // which leaves the mark in doubt, but German knows Köln and not Koln.
+      {"text-accents.mp4", "Zürich Straße Größe, schöne Grüße aus Köln"},
       // Ł, Ø and Þ are not a letter and a mark: "nino todz facade, Oresund,
       // porour" alone.
       {"text-letters.mp4", "niño Łódź façade, Øresund, Þórður"},

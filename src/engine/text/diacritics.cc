@@ -263,8 +263,10 @@ std::vector<Change> walkBack(const EditCosts& costs, const CostTable& table, Ali
         if (!hasAccent(letter) && hasAccent(other) && costs.mayTake(other) &&
             !costs.unsure[j - 1]) {
           const std::optional<StandIn> s = standIn(letter, other);
-          const bool plainCase =
-              u_isalpha(letter) && (!s || s->followsPlainCase) && other != kSharpS;
+          // ß has no capital, and İ is a capital the first recogniser reads
+          // as i, from its dot.
+          const bool plainCase = u_isalpha(letter) && (!s || s->followsPlainCase) &&
+                                 other != kSharpS && other != kDottedCapitalI;
           changes.push_back({i - 1, plainCase ? inCaseOf(letter, other) : other});
         } else if (letter == 'i' && other == 'I' && costs.turkish) {
           // Turkish writes the capital of i with its dot (İstanbul): the
@@ -428,6 +430,10 @@ std::string bestSecondReading(const std::string& plain,
     }
   }
   return best->text;
+}
+
+std::string withWordDiacritics(const std::string& plain, const std::string& accented) {
+  return utf8Text(aligned(codePoints(plain), codePoints(accented)).result);
 }
 
 std::string withDiacritics(const std::string& plain, const std::string& accented) {

@@ -31,6 +31,11 @@ bool isLatinText(const std::string& text);
 // outlined subtitles Tesseract puts accents on plain letters).
 std::string withDiacritics(const std::string& plain, const std::string& accented);
 
+// The same, word by word only: each word whose readings agree takes its
+// letters however poor the second reading is elsewhere. Such marks are taken
+// only where a dictionary knows the word they spell (spelledAsWords).
+std::string withWordDiacritics(const std::string& plain, const std::string& accented);
+
 // A second reader's reading of a line, and its mean confidence (0 to 100).
 struct SecondReading {
   std::string text;

@@ -8,6 +8,7 @@
 #include "engine/runtime/opencv_errors.h"
 #include "engine/runtime/pixel_boxes.h"
 #include "engine/text/diacritics.h"
+#include "engine/text/finer_lines.h"
 #include "engine/text/line_crop.h"
 #include "engine/text/text_confidence.h"
 #include "engine/text/word_choice.h"
@@ -366,16 +367,8 @@ Expected<void> TextReader::addLowerLines(const cv::Mat& rgb, const cv::Mat& grey
     for (DetectedLine& line : *lines) moveBy(line, cv::Point(0, top));
     lastLower_ = LowerThird{std::move(*lines)};
   }
-  std::vector<DetectedLine> lower;
-  for (const DetectedLine& line : lastLower_->lines) {
-    const bool known = std::any_of(found.begin(), found.end(), [&](const DetectedLine& other) {
-      return (other.box & line.box).area() > 0;
-    });
-    if (!known) lower.push_back(line);
-  }
-  if (lower.empty()) return {};
-  found.insert(found.end(), lower.begin(), lower.end());
-  sortInReadingOrder(found);
+  if (lastLower_->lines.empty()) return {};
+  found = withFinerLines(std::move(found), lastLower_->lines, top, kFinerReach);
   return {};
 }
 
@@ -472,7 +465,8 @@ Expected<void> TextReader::addLine(const cv::Mat& rgb, const Source& source, con
       Expected<std::string> accented = secondReading(rgb, source, line, box, part.text);
       if (!accented) return accented.failure();
       second = std::move(*accented);
-      Expected<std::string> spelt = spelledAsWords(text, withDiacritics(text, second), words_);
+      Expected<std::string> spelt = spelledAsWords(text, withDiacritics(text, second),
+                                                   withWordDiacritics(text, second), words_);
       if (!spelt) return spelt.failure();
       text = std::move(*spelt);
     }

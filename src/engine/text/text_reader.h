@@ -144,9 +144,8 @@ class TextReader {
   struct Detected;
   // Lines too small to be found on `rgb` (a caption 16 pixels high at 720p is
   // 8 at the decode size): the lower third of the frame, where captions,
-  // names and tickers are, is searched again on a finer picture, and the
-  // lines found there that none of `found` overlaps join them, in `rgb`'s
-  // pixels.
+  // names and tickers are, is searched again on a finer picture, and its
+  // lines join `found` as withFinerLines has it, in `rgb`'s pixels.
   // The search is made again only when the lower third of `grey` (the
   // picture in grey) has changed since the last one.
   Expected<void> addLowerLines(const cv::Mat& rgb, const cv::Mat& grey, double minimumHeight,

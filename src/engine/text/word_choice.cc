@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "base/utf8.h"
+#include "engine/text/language_letters.h"
 
 namespace trimbay {
 
@@ -33,116 +35,14 @@ std::vector<Run> runsOf(const Points& points) {
   return runs;
 }
 
-using Languages = std::uint32_t;
-constexpr Languages bit(Language language) { return Languages{1} << static_cast<int>(language); }
-constexpr Languages kFr = bit(Language::french), kDe = bit(Language::german),
-                    kEs = bit(Language::spanish), kPt = bit(Language::portuguese),
-                    kPl = bit(Language::polish), kDa = bit(Language::danish),
-                    kIs = bit(Language::icelandic), kTr = bit(Language::turkish),
-                    kVi = bit(Language::vietnamese);
-
-// The languages that write `c`, a marked letter.
-Languages writersOf(std::int32_t c) {
-  if (c == 0x0130) return kTr;                 // İ
-  if (c >= 0x1EA0 && c <= 0x1EF9) return kVi;  // letters of two marks, and ỳ ỹ
-  switch (u_tolower(c)) {
-    case 0xE0:
-      return kFr | kPt | kVi;  // à
-    case 0xE1:
-      return kEs | kPt | kIs | kVi;  // á
-    case 0xE2:
-      return kFr | kPt | kTr | kVi;  // â
-    case 0xE3:
-      return kPt | kVi;  // ã
-    case 0xE4:
-      return kDe;  // ä
-    case 0xE5:
-      return kDa;  // å
-    case 0xE6:
-      return kDa | kIs | kFr;  // æ
-    case 0xE7:
-      return kFr | kPt | kTr;  // ç
-    case 0xE8:
-      return kFr | kVi;  // è
-    case 0xE9:
-      return kFr | kEs | kPt | kIs | kVi | kDa;  // é
-    case 0xEA:
-      return kFr | kPt | kVi;  // ê
-    case 0xEB:
-      return kFr;  // ë
-    case 0xEC:
-      return kVi;  // ì
-    case 0xED:
-      return kEs | kPt | kIs | kVi;  // í
-    case 0xEE:
-      return kFr | kTr;  // î
-    case 0xEF:
-      return kFr;  // ï
-    case 0xF0:
-      return kIs;  // ð
-    case 0xF1:
-      return kEs;  // ñ
-    case 0xF2:
-      return kVi;  // ò
-    case 0xF3:
-      return kEs | kPt | kPl | kIs | kVi;  // ó
-    case 0xF4:
-      return kFr | kPt | kVi;  // ô
-    case 0xF5:
-      return kPt | kVi;  // õ
-    case 0xF6:
-      return kDe | kIs | kTr;  // ö
-    case 0xF8:
-      return kDa;  // ø
-    case 0xF9:
-      return kFr | kVi;  // ù
-    case 0xFA:
-      return kEs | kPt | kIs | kVi;  // ú
-    case 0xFB:
-      return kFr | kTr;  // û
-    case 0xFC:
-      return kDe | kEs | kTr | kFr;  // ü
-    case 0xFD:
-      return kIs | kVi;  // ý
-    case 0xFE:
-      return kIs;  // þ
-    case 0xFF:
-      return kFr;  // ÿ
-    case 0xDF:
-      return kDe;  // ß
-    case 0x153:
-      return kFr;  // œ
-    case 0x103:
-    case 0x111:
-    case 0x129:
-    case 0x169:
-    case 0x1A1:
-    case 0x1B0:
-      return kVi;  // ă đ ĩ ũ ơ ư
-    case 0x105:
-    case 0x107:
-    case 0x119:
-    case 0x142:
-    case 0x144:
-    case 0x15B:
-    case 0x17A:
-    case 0x17C:
-      return kPl;  // ą ć ę ł ń ś ź ż
-    case 0x11F:
-    case 0x131:
-    case 0x15F:
-      return kTr;  // ğ ı ş
-    default:
-      return 0;
-  }
-}
-
-// One word of the line: its letters as read plain and as marked, and where
-// they differ.
+// One word of the line: its letters as read plain and with every mark either
+// reading gives it, where they differ, and which of those marks the line's
+// own marks hold (the others are kept only in a word the dictionary knows).
 struct Word {
   Points plain;
   Points marked;
   std::vector<std::size_t> marks;
+  std::vector<bool> trusted;
 };
 
 // The word with the marks of `kept` (a set of bits over its first
@@ -151,6 +51,20 @@ Points spelling(const Word& word, unsigned kept) {
   Points points = word.marked;
   for (std::size_t k = 0; k < word.marks.size() && k < kMostChoices; ++k) {
     if ((kept & (1u << k)) == 0) points[word.marks[k]] = word.plain[word.marks[k]];
+  }
+  return points;
+}
+
+// The word with its trusted marks only.
+Points trustedSpelling(const Word& word) {
+  unsigned kept = 0;
+  for (std::size_t k = 0; k < word.marks.size() && k < kMostChoices; ++k) {
+    if (word.trusted[k]) kept |= 1u << k;
+  }
+  Points points = spelling(word, kept);
+  // Marks past the first kMostChoices are as marked, trusted or not.
+  for (std::size_t k = kMostChoices; k < word.marks.size(); ++k) {
+    if (!word.trusted[k]) points[word.marks[k]] = word.plain[word.marks[k]];
   }
   return points;
 }
@@ -174,43 +88,114 @@ Expected<std::optional<Points>> firstKnown(const Word& word, Language language, 
   return std::optional<Points>();
 }
 
+// `plain` with the fewest marks added (kMostAdded at most) that make it a word
+// of `language`, when one spelling alone does; nothing otherwise.
+Expected<std::optional<Points>> withAddedMarks(const Points& plain, Language language,
+                                               WordLists& words) {
+  std::vector<std::pair<std::size_t, std::int32_t>> choices;  // where, and which letter
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    for (char32_t c : markedLettersFor(language, plain[i], i == 0)) {
+      choices.emplace_back(i, static_cast<std::int32_t>(c));
+    }
+  }
+  if (choices.empty() || choices.size() > kMostAddedChoices) return std::optional<Points>();
+  std::optional<Points> found;
+  int foundCount = 0;
+  auto ask = [&](const Points& candidate) -> Expected<void> {
+    Expected<bool> known = words.known(language, utf8Text(candidate));
+    if (!known) return known.failure();
+    if (*known) {
+      ++foundCount;
+      found = candidate;
+    }
+    return {};
+  };
+  for (std::size_t a = 0; a < choices.size(); ++a) {
+    Points one = plain;
+    one[choices[a].first] = choices[a].second;
+    if (Expected<void> asked = ask(one); !asked) return asked.failure();
+  }
+  if (foundCount == 0 && kMostAdded >= 2) {
+    for (std::size_t a = 0; a < choices.size(); ++a) {
+      for (std::size_t b = a + 1; b < choices.size(); ++b) {
+        if (choices[a].first == choices[b].first) continue;
+        Points two = plain;
+        two[choices[a].first] = choices[a].second;
+        two[choices[b].first] = choices[b].second;
+        if (Expected<void> asked = ask(two); !asked) return asked.failure();
+      }
+    }
+  }
+  if (foundCount != 1) return std::optional<Points>();
+  return found;
+}
+
 }  // namespace
 
 Expected<std::string> spelledAsWords(const std::string& plain, const std::string& marked,
-                                     WordLists& words) {
+                                     const std::string& confirmed, WordLists& words) {
   const Points plainPoints = codePoints(plain);
   const Points markedPoints = codePoints(marked);
+  const Points confirmedPoints = codePoints(confirmed);
+  const std::vector<Run> plainRuns = runsOf(plainPoints);
   const std::vector<Run> runs = runsOf(markedPoints);
-  if (plainPoints.size() != markedPoints.size() || runs != runsOf(plainPoints)) return marked;
+  const std::vector<Run> confirmedRuns = runsOf(confirmedPoints);
+  if (plainRuns.size() != runs.size()) return marked;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (plainRuns[r].letters != runs[r].letters) return marked;
+  }
+  // Marks to confirm only where they fall on the same letters.
+  const bool confirming = confirmedRuns.size() == runs.size();
+  auto points = [](const Points& all, const Run& run) {
+    return Points(all.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                  all.begin() + static_cast<std::ptrdiff_t>(run.end));
+  };
 
+  // The line as it is written, run by run.
+  std::vector<Points> spelt;
+  for (const Run& run : runs) spelt.push_back(points(markedPoints, run));
   std::vector<Word> lineWords;  // of two letters or more
   std::vector<std::size_t> runOfWord;
   std::vector<Languages> markWriters;  // for each marked letter, who writes it
   for (std::size_t r = 0; r < runs.size(); ++r) {
-    const Run& run = runs[r];
-    if (!run.letters) continue;
+    if (!runs[r].letters) continue;
     Word word;
-    word.plain.assign(plainPoints.begin() + run.begin, plainPoints.begin() + run.end);
-    word.marked.assign(markedPoints.begin() + run.begin, markedPoints.begin() + run.end);
-    for (std::size_t i = 0; i < word.plain.size(); ++i) {
-      if (word.plain[i] != word.marked[i]) {
-        word.marks.push_back(i);
-        markWriters.push_back(writersOf(word.marked[i]));
+    word.plain = points(plainPoints, plainRuns[r]);
+    word.marked = spelt[r];
+    const Points other = confirming ? points(confirmedPoints, confirmedRuns[r]) : word.marked;
+    // A word whose readings differ in length (a ligature read for two
+    // letters) stays as marked; its marks still tell the language.
+    const bool aligned = word.plain.size() == word.marked.size();
+    for (std::size_t i = 0; i < word.marked.size(); ++i) {
+      if (aligned) {
+        const bool trusted = word.plain[i] != word.marked[i];
+        if (!trusted && other.size() == word.plain.size() && other[i] != word.plain[i]) {
+          word.marked[i] = other[i];
+        }
+        if (word.plain[i] != word.marked[i]) {
+          word.marks.push_back(i);
+          word.trusted.push_back(trusted);
+        }
       }
+      // Marked letters the first reading gives (é) tell the language too.
+      if (const Languages writers = writersOf(word.marked[i])) markWriters.push_back(writers);
     }
-    if (word.plain.size() < 2 && word.marks.empty()) continue;
+    if (!aligned || (word.plain.size() < 2 && word.marks.empty())) continue;
     lineWords.push_back(std::move(word));
     runOfWord.push_back(r);
   }
   const bool anyMark = std::any_of(lineWords.begin(), lineWords.end(),
                                    [](const Word& w) { return !w.marks.empty(); });
-  if (!anyMark) return marked;
+  if (!anyMark && markWriters.empty()) return marked;
 
-  Points spelt = markedPoints;
-  auto write = [&](std::size_t w, const Points& points) {
-    std::copy(points.begin(), points.end(), spelt.begin() + runs[runOfWord[w]].begin);
+  auto write = [&](std::size_t w, const Points& word) { spelt[runOfWord[w]] = word; };
+  auto joined = [&] {
+    Points all;
+    for (const Points& run : spelt) all.insert(all.end(), run.begin(), run.end());
+    return utf8Text(all);
   };
-
+  // Marks not confirmed are not written unless a word is chosen with them.
+  for (std::size_t w = 0; w < lineWords.size(); ++w) write(w, trustedSpelling(lineWords[w]));
   // English where it knows every word unmarked, or most of them and more
   // than the languages that write the marks know in some spelling: a
   // Spanish line read unmarked is mostly English too (manana, senor, la).
@@ -236,7 +221,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
       if (!word) return word.failure();
       if (*word) write(w, lineWords[w].plain);
     }
-    return utf8Text(spelt);
+    return joined();
   };
   if (counted > 0 && englishWords == counted) return asEnglish();
 
@@ -247,7 +232,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
   std::array<int, kLanguages> written{};
   for (std::size_t l = 0; l < kLanguages; ++l) {
     for (Languages letter : markWriters)
-      written[l] += (letter & bit(static_cast<Language>(l))) != 0;
+      written[l] += (letter & languageBit(static_cast<Language>(l))) != 0;
     mostWritten = std::max(mostWritten, written[l]);
   }
   std::optional<Language> best;
@@ -281,11 +266,27 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
   if (counted > 0 && englishWords >= kEnglishShare * counted && englishWords > bestKnown) {
     return asEnglish();
   }
-  if (!best) return marked;
+  if (!best) return joined();
   for (std::size_t w = 0; w < lineWords.size(); ++w) {
-    if (bestSpellings[w]) write(w, *bestSpellings[w]);
+    if (bestSpellings[w]) {
+      write(w, *bestSpellings[w]);
+      continue;
+    }
+    // A word of no spelling the readings allow, plain or marked: the one
+    // spelling with marks neither reading gave that is a word, if there is
+    // one (the recognisers read a small ç or å plain).
+    const Word& word = lineWords[w];
+    if (word.plain.size() < 2) continue;
+    if (word.marks.empty()) {
+      Expected<bool> known = words.known(*best, utf8Text(word.plain));
+      if (!known) return known.failure();
+      if (*known) continue;
+    }
+    Expected<std::optional<Points>> added = withAddedMarks(word.plain, *best, words);
+    if (!added) return added.failure();
+    if (*added) write(w, **added);
   }
-  return utf8Text(spelt);
+  return joined();
 }
 
 }  // namespace trimbay

@@ -10,8 +10,11 @@
 namespace trimbay {
 
 // `plain` is a line read without marks; `marked` the same letters with the
-// marks a second reader gave them (see withDiacritics). The result is
-// `marked` with some of its marks taken off, or `marked` itself:
+// marks a second reader gave them (see withDiacritics), and `confirmed` with
+// those it gave the words it read alike, however poor its reading of the rest
+// (withWordDiacritics): marks that only `confirmed` has are written only in a
+// word the dictionary knows with them. The result is `plain` with some of
+// these marks, and perhaps others:
 //
 // - A line none of whose letters is marked is left as it is: no dictionary
 //   is asked.
@@ -19,25 +22,33 @@ namespace trimbay {
 //   more) unmarked, or at least kEnglishShare of them and more than the
 //   line's other language (below) knows: each of its words that is an
 //   English word unmarked, written small, is written unmarked; the others
-//   keep their marks (names and places, among them those the dictionary
-//   knows only with a capital: José, Łódź).
+//   keep their marks from `marked` (names and places, among them those the
+//   dictionary knows only with a capital: José, Łódź).
 // - Else its language is the one, of those that write the most of its
 //   marked letters, that knows most of its words (unmarked words as they
 //   are, marked ones in some spelling); each marked word takes the first of
-//   its spellings that is a word of it: as marked, then with fewer marks
+//   its spellings that is a word of it: with all its marks, then with fewer
 //   (each marked letter with or without its mark). A word no spelling of
-//   which is a word keeps its marks. Only those languages' dictionaries are
-//   asked.
+//   which is a word takes the one spelling with at most kMostAdded marks
+//   more that is one ("cancao" to "canção"), where a single spelling is;
+//   else it keeps the marks of `marked` (names). Only those languages'
+//   dictionaries are asked, and no marks are added to Vietnamese, every
+//   spelling of whose syllables is a word.
 //
-// Words are runs of letters; what lies between them is kept. Where the two
-// readings do not hold the same words letter for letter (a ligature read for
-// two letters), `marked` is kept. Fails when a dictionary cannot be loaded.
+// Words are runs of letters; what lies between them is kept. A word the
+// readings hold in different lengths (a ligature read for two letters) stays
+// as marked, and where they do not hold the same runs of letters, the whole
+// line does. Fails when a dictionary cannot be loaded.
 Expected<std::string> spelledAsWords(const std::string& plain, const std::string& marked,
-                                     WordLists& words);
+                                     const std::string& confirmed, WordLists& words);
 
 inline constexpr double kEnglishShare = 0.6;
 // Spellings of one word tried, at most: each of its first kMostChoices marked
 // letters with or without its mark.
 inline constexpr int kMostChoices = 6;
+// Marks added to a word that no reading's spelling makes a word, at most; and
+// the letters of it that could take one, at most, for the search to be made.
+inline constexpr int kMostAdded = 2;
+inline constexpr std::size_t kMostAddedChoices = 24;
 
 }  // namespace trimbay

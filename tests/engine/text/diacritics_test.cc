@@ -80,6 +80,7 @@ TEST(Diacritics, TakesTheAccentsOfTheSecondReadingOnly) {
       {"Kadin", "Kadın", "Kadin"},
       // Turkish's dotted capital: i to the first recogniser, I to the second.
       {"istanbul'da agac", "Istanbul'da ağaç", "İstanbul'da ağaç"},
+      {"istanbul'da agac", "İstanbul'da ağaç", "İstanbul'da ağaç"},
       {"in Idaho", "In Idaho", "in Idaho"},
       {"fall", "fałll", "fall"},
       {"Zota mowa", "Zółta mową", "Zółta mową"},

@@ -32,7 +32,7 @@ TEST(WordChoice, EachWordTakesTheSpellingThatIsAWordOfTheLinesLanguage) {
       {"Manana el senor Munoz ira a la montana", "Mañana el señor Muñoz irá a la montaña",
        "Mañana el señor Muñoz irá a la montaña"},
       // A word no spelling of which is a word keeps its marks.
-      {"Zdrowie i Zrebiec", "Zdrowie i Żrebięc", "Zdrowie i Żrebięc"},
+      {"Zdrowie i Kablecz", "Zdrowie i Kąbłęcz", "Zdrowie i Kąbłęcz"},
       // Nothing marked: nothing to choose.
       {"plain words only", "plain words only", "plain words only"},
       // Readings that do not hold the same letters: as marked.
@@ -41,7 +41,61 @@ TEST(WordChoice, EachWordTakesTheSpellingThatIsAWordOfTheLinesLanguage) {
   WordLists words(test::builtModels());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.marked);
-    Expected<std::string> spelt = spelledAsWords(c.plain, c.marked, words);
+    Expected<std::string> spelt = spelledAsWords(c.plain, c.marked, c.marked, words);
+    ASSERT_TRUE(spelt) << spelt.failure().message;
+    EXPECT_EQ(c.spelt, *spelt);
+  }
+}
+
+TEST(WordChoice, MarksOfAPoorReadingAreTakenOnlyInWordsTheLanguageKnows) {
+  struct Case {
+    const char* plain;
+    const char* marked;     // the marks the line as a whole trusts
+    const char* confirmed;  // and those of the words read alike
+    const char* spelt;
+  };
+  const Case cases[] = {
+      // A word the dictionary knows with the mark takes it; a plain word keeps
+      // no mark that only a poor reading gave it.
+      {"Sondag gar vi pa stranden", "Sondag gar vi pa stranden", "Søndag går vi på strånden",
+       "Søndag går vi på stranden"},
+      // Plain English still takes none.
+      {"the station to welcome the trains", "the station to welcome the trains",
+       "thé station to wélcome the trains", "the station to welcome the trains"},
+  };
+  WordLists words(test::builtModels());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.confirmed);
+    Expected<std::string> spelt = spelledAsWords(c.plain, c.marked, c.confirmed, words);
+    ASSERT_TRUE(spelt) << spelt.failure().message;
+    EXPECT_EQ(c.spelt, *spelt);
+  }
+}
+
+TEST(WordChoice, AWordOfNoSpellingTheReadingsAllowTakesTheOneWordWithMoreMarks) {
+  struct Case {
+    const char* plain;
+    const char* marked;
+    const char* spelt;
+  };
+  const Case cases[] = {
+      // Portuguese by its é: ç and ã added, one and two marks.
+      {"A cancao da manha é cantada em portugues na estacao",
+       "A cancao da manha é cantada em portugues na estacao",
+       "A canção da manha é cantada em português na estação"},
+      // Turkish by its ş and ç: ş, ğ and ç, and the capital İ.
+      {"sehrin agac bir aksam cay icti izmir", "sehrin agac bir akşam çay içti izmir",
+       "şehrin ağaç bir akşam çay içti İzmir"},
+      // A word with two spellings of as many marks is left as read.
+      {"Hasta manana el senor esta aqui", "Hasta manana el señor esta aqui",
+       "Hasta mañana el señor esta aquí"},
+      // No tone is added to Vietnamese: each is a word.
+      {"Nguoi dân Sai Gon", "Nguoi dân Sai Gon", "Nguoi dân Sai Gon"},
+  };
+  WordLists words(test::builtModels());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marked);
+    Expected<std::string> spelt = spelledAsWords(c.plain, c.marked, c.marked, words);
     ASSERT_TRUE(spelt) << spelt.failure().message;
     EXPECT_EQ(c.spelt, *spelt);
   }
@@ -49,7 +103,7 @@ TEST(WordChoice, EachWordTakesTheSpellingThatIsAWordOfTheLinesLanguage) {
 
 TEST(WordChoice, LinesWithoutMarksAskNoDictionary) {
   WordLists words(test::builtModels());
-  Expected<std::string> spelt = spelledAsWords("Take 11", "Take 11", words);
+  Expected<std::string> spelt = spelledAsWords("Take 11", "Take 11", "Take 11", words);
   ASSERT_TRUE(spelt);
   EXPECT_EQ("Take 11", *spelt);
   EXPECT_EQ(0, words.loaded());
@@ -59,7 +113,7 @@ TEST(WordChoice, AMissingDictionaryIsAFailure) {
   ModelPaths paths = test::builtModels();
   paths.englishWords = "/nonexistent/en_US.dic";
   WordLists words(paths);
-  Expected<std::string> spelt = spelledAsWords("cafe", "café", words);
+  Expected<std::string> spelt = spelledAsWords("cafe", "café", "café", words);
   ASSERT_FALSE(spelt);
   EXPECT_EQ("cannot load word list /nonexistent/en_US.dic: cannot open the file",
             spelt.failure().message);
