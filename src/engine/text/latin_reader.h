@@ -44,6 +44,10 @@ class LatinReader {
   // ü as uü).
   static constexpr int kLeastHeight = 16;
   static constexpr int kReadHeight = 22;
+  // Lines higher than this at the decode size (a wide --width) are read made
+  // kReadHeight high too: on bench/caption_trial at --width 1280, 36 marks
+  // read wrong against 52 read as they are (and 766 left out against 738).
+  static constexpr int kMostReadHeight = 32;
 
   LatinReader(LatinReader&&) noexcept;
   LatinReader& operator=(LatinReader&&) noexcept;

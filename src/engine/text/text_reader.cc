@@ -74,6 +74,13 @@ std::vector<std::pair<cv::Rect2d, DecodedLine>> splitLine(const cv::Rect2d& box,
   return lines;
 }
 
+// The share of a line's height added above and below it for its second
+// reading: the detector's box is closer to the letters at a wider decode and
+// on the finer picture, and cuts their marks. On bench/caption_trial 0.15
+// gave the fewest marks missing and wrong at 640 and 1280 wide (0 and 0.25
+// gave more).
+constexpr double kMarkRoom = 0.15;
+
 // A line's height: its upright box's, or a turned line's short side.
 double lineHeight(const DetectedLine& line) {
   return line.turned ? std::min<double>(line.turned->size.width, line.turned->size.height)
@@ -197,6 +204,19 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
   }();
   if (!read) return read.failure();
 
+  // The parts of the lines read now, with their second readings; the marks
+  // of all of them, for the language of a line without marks of its own.
+  std::vector<std::vector<ReadPart>> parts;
+  std::string marks;
+  for (std::size_t k = 0; k < unread.size(); ++k) {
+    // Steps measured on the finer picture, in the given picture's pixels.
+    (*read)[k].stepWidth /= source.scaleX;
+    Expected<std::vector<ReadPart>> lineParts = readParts(rgb, source, unread[k], (*read)[k]);
+    if (!lineParts) return lineParts.failure();
+    for (const ReadPart& part : *lineParts) marks += part.confirmed + " ";
+    parts.push_back(std::move(*lineParts));
+  }
+
   // Every line in reading order, remembered or read now, into the reading.
   LineMemory::Reading reading(grey);
   std::size_t next = 0;
@@ -205,9 +225,7 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
       reading.keep(*line);
       continue;
     }
-    // Steps measured on the finer picture, in the given picture's pixels.
-    (*read)[next].stepWidth /= source.scaleX;
-    Expected<void> added = addLine(rgb, source, unread[next], (*read)[next], reading);
+    Expected<void> added = addLine(rgb, unread[next], std::move(parts[next]), marks, reading);
     if (!added) return added.failure();
     ++next;
   }
@@ -450,33 +468,49 @@ TextReader::Source TextReader::sourceFor(const cv::Mat& rgb, const std::vector<D
   return {std::move(*made), region.tl(), scaleX, scaleY};
 }
 
-Expected<void> TextReader::addLine(const cv::Mat& rgb, const Source& source, const Detected& line,
-                                   const DecodedLine& read, LineMemory::Reading& reading) {
-  std::vector<TextObservation> observations;
-  std::vector<LineMemory::Part> parts;
+Expected<std::vector<TextReader::ReadPart>> TextReader::readParts(const cv::Mat& rgb,
+                                                                  const Source& source,
+                                                                  const Detected& line,
+                                                                  const DecodedLine& read) {
   // A turned line is read whole: its parts would lie along its own axes.
   const std::vector<std::pair<cv::Rect2d, DecodedLine>> pieces =
       line.line.turned ? std::vector<std::pair<cv::Rect2d, DecodedLine>>{{line.line.box, read}}
                        : splitLine(line.line.box, read);
+  std::vector<ReadPart> parts;
   for (const auto& [box, part] : pieces) {
-    std::string text = part.text;
-    std::string second;
-    if (isLatinText(text)) {
+    ReadPart read{box, part, {}, {}};
+    if (isLatinText(part.text)) {
       Expected<std::string> accented = secondReading(rgb, source, line, box, part.text);
       if (!accented) return accented.failure();
-      second = std::move(*accented);
-      Expected<std::string> spelt = spelledAsWords(text, withDiacritics(text, second),
-                                                   withWordDiacritics(text, second), words_);
+      read.second = std::move(*accented);
+      read.confirmed = withWordDiacritics(part.text, read.second);
+    }
+    parts.push_back(std::move(read));
+  }
+  return parts;
+}
+
+Expected<void> TextReader::addLine(const cv::Mat& rgb, const Detected& line,
+                                   std::vector<ReadPart> parts, const std::string& besides,
+                                   LineMemory::Reading& reading) {
+  std::vector<TextObservation> observations;
+  std::vector<LineMemory::Part> remembered;
+  for (ReadPart& part : parts) {
+    std::string text = part.part.text;
+    if (isLatinText(text)) {
+      Expected<std::string> spelt =
+          spelledAsWords(text, withDiacritics(text, part.second), part.confirmed, words_, besides);
       if (!spelt) return spelt.failure();
       text = std::move(*spelt);
     }
     TextObservation observation;
-    observation.boundingBox = normalizedBox(box, rgb.size());
-    observation.candidates.push_back({std::move(text), lineConfidence(part.confidence, part.text)});
+    observation.boundingBox = normalizedBox(part.box, rgb.size());
+    observation.candidates.push_back(
+        {std::move(text), lineConfidence(part.part.confidence, part.part.text)});
     observations.push_back(std::move(observation));
-    parts.push_back({box, part.text, std::move(second)});
+    remembered.push_back({part.box, part.part.text, std::move(part.second)});
   }
-  reading.add(line.line.box, std::move(observations), std::move(parts));
+  reading.add(line.line.box, std::move(observations), std::move(remembered));
   return {};
 }
 
@@ -485,25 +519,32 @@ Expected<std::string> TextReader::secondReading(const cv::Mat& rgb, const Source
                                                 const std::string& first) {
   if (std::optional<std::string> before = memory_.secondReading(part, first)) return *before;
   // Lines at least LatinReader::kLeastHeight high are read as they are on
-  // `rgb`, smaller ones from the finer picture made that high.
+  // `rgb`, smaller ones from the finer picture made kReadHeight high; either
+  // higher than kMostReadHeight is made kReadHeight high.
   const Expected<cv::Mat> crop = catchingOpenCv([&]() -> Expected<cv::Mat> {
     const std::optional<cv::RotatedRect>& turned = line.line.turned;
     const double height = turned ? lineHeight(line.line) : part.height;
+    auto shrunk = [](const cv::Mat& picture, int most) {
+      if (picture.rows <= most) return picture;
+      cv::Mat scaled;
+      const double shrink = static_cast<double>(LatinReader::kReadHeight) / picture.rows;
+      cv::resize(picture, scaled,
+                 cv::Size(std::max(1, static_cast<int>(std::lround(picture.cols * shrink))),
+                          LatinReader::kReadHeight),
+                 0, 0, cv::INTER_AREA);
+      return scaled;
+    };
+    // Room above and below for the marks, which a tight box cuts.
+    const cv::Rect2d roomy(part.x, part.y - kMarkRoom * part.height, part.width,
+                           part.height * (1 + 2 * kMarkRoom));
     if (!source.finer(rgb) || height >= LatinReader::kLeastHeight) {
       if (turned) return source.finer(rgb) ? straightCrop(rgb, *turned) : line.crop;
-      return rgb(pixelsAround(part, 0, rgb.size()));
+      return shrunk(rgb(pixelsAround(roomy, 0, rgb.size())), LatinReader::kMostReadHeight);
     }
     const cv::Mat fine =
         turned ? line.crop
-               : source.picture(pixelsAround(source.box(part), 0, source.picture.size()));
-    if (fine.rows <= LatinReader::kReadHeight) return fine;
-    cv::Mat scaled;
-    const double shrink = static_cast<double>(LatinReader::kReadHeight) / fine.rows;
-    cv::resize(fine, scaled,
-               cv::Size(std::max(1, static_cast<int>(std::lround(fine.cols * shrink))),
-                        LatinReader::kReadHeight),
-               0, 0, cv::INTER_AREA);
-    return scaled;
+               : source.picture(pixelsAround(source.box(roomy), 0, source.picture.size()));
+    return shrunk(fine, LatinReader::kReadHeight);
   });
   if (!crop) return crop.failure();
   ++counts_.secondReadings;

@@ -174,10 +174,23 @@ class TextReader {
   Expected<void> cutOut(const Source& source, std::vector<Detected>& unread) const;
   // Recognises the unread lines, in one batch.
   Expected<std::vector<DecodedLine>> recognise(const std::vector<Detected>& unread);
-  // The observations of one line just recognised, its parts cut at wide
-  // gaps, those in Latin script with their accents; into `reading`.
-  Expected<void> addLine(const cv::Mat& rgb, const Source& source, const Detected& line,
-                         const DecodedLine& read, LineMemory::Reading& reading);
+  // A part of a line just recognised (the line cut at wide gaps): where it
+  // is, its reading, and for Latin script the second reading and the marks
+  // of the words both read alike.
+  struct ReadPart {
+    cv::Rect2d box;
+    DecodedLine part;
+    std::string second;
+    std::string confirmed;
+  };
+  Expected<std::vector<ReadPart>> readParts(const cv::Mat& rgb, const Source& source,
+                                            const Detected& line, const DecodedLine& read);
+  // The observations of one line's parts, those in Latin script spelt as
+  // their language's words, into `reading`. `besides` holds the marks of
+  // every line read with it, which tell the language of a line without
+  // marks of its own (the first row of a caption of two).
+  Expected<void> addLine(const cv::Mat& rgb, const Detected& line, std::vector<ReadPart> parts,
+                         const std::string& besides, LineMemory::Reading& reading);
   // The second reading of a Latin part of a line, from memory or Tesseract.
   Expected<std::string> secondReading(const cv::Mat& rgb, const Source& source,
                                       const Detected& line, const cv::Rect2d& part,

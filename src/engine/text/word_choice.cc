@@ -133,7 +133,8 @@ Expected<std::optional<Points>> withAddedMarks(const Points& plain, Language lan
 }  // namespace
 
 Expected<std::string> spelledAsWords(const std::string& plain, const std::string& marked,
-                                     const std::string& confirmed, WordLists& words) {
+                                     const std::string& confirmed, WordLists& words,
+                                     const std::string& besides) {
   const Points plainPoints = codePoints(plain);
   const Points markedPoints = codePoints(marked);
   const Points confirmedPoints = codePoints(confirmed);
@@ -186,7 +187,14 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
   }
   const bool anyMark = std::any_of(lineWords.begin(), lineWords.end(),
                                    [](const Word& w) { return !w.marks.empty(); });
-  if (!anyMark && markWriters.empty()) return marked;
+  if (!anyMark && markWriters.empty()) {
+    // A line without a marked letter of its own is of the language of the
+    // lines beside it, if they have any.
+    for (std::int32_t c : codePoints(besides)) {
+      if (const Languages writers = writersOf(c)) markWriters.push_back(writers);
+    }
+    if (markWriters.empty()) return marked;
+  }
 
   auto write = [&](std::size_t w, const Points& word) { spelt[runOfWord[w]] = word; };
   auto joined = [&] {

@@ -16,7 +16,9 @@ namespace trimbay {
 // word the dictionary knows with them. The result is `plain` with some of
 // these marks, and perhaps others:
 //
-// - A line none of whose letters is marked is left as it is: no dictionary
+// - A line none of whose letters is marked takes its language from the
+//   marked letters of `besides`, the lines read with it (the other row of a
+//   caption); with none there either, it is left as it is and no dictionary
 //   is asked.
 // - A line is English when English knows all its words (of two letters or
 //   more) unmarked, or at least kEnglishShare of them and more than the
@@ -40,7 +42,8 @@ namespace trimbay {
 // as marked, and where they do not hold the same runs of letters, the whole
 // line does. Fails when a dictionary cannot be loaded.
 Expected<std::string> spelledAsWords(const std::string& plain, const std::string& marked,
-                                     const std::string& confirmed, WordLists& words);
+                                     const std::string& confirmed, WordLists& words,
+                                     const std::string& besides = {});
 
 inline constexpr double kEnglishShare = 0.6;
 // Spellings of one word tried, at most: each of its first kMostChoices marked

@@ -101,6 +101,22 @@ TEST(WordChoice, AWordOfNoSpellingTheReadingsAllowTakesTheOneWordWithMoreMarks) 
   }
 }
 
+TEST(WordChoice, ALineWithoutMarksIsOfTheLanguageOfTheLinesBesideIt) {
+  WordLists words(test::builtModels());
+  // The first row of a Polish caption of two, read without a mark.
+  const char* row = "Ges i jez spia pod debem,";
+  Expected<std::string> spelt =
+      spelledAsWords(row, row, row, words, "a źrebię biegnie przez łąkę ");
+  ASSERT_TRUE(spelt) << spelt.failure().message;
+  // Ges is a word too (G flat), and jez is read jeż or jęz: they stay as read.
+  EXPECT_EQ("Ges i jez śpią pod dębem,", *spelt);
+  // English beside a French line stays as it is.
+  const char* english = "The station to welcome the trains";
+  spelt = spelledAsWords(english, english, english, words, "à la gare où l'été ");
+  ASSERT_TRUE(spelt);
+  EXPECT_EQ(english, *spelt);
+}
+
 TEST(WordChoice, LinesWithoutMarksAskNoDictionary) {
   WordLists words(test::builtModels());
   Expected<std::string> spelt = spelledAsWords("Take 11", "Take 11", "Take 11", words);
