@@ -20,9 +20,10 @@ constexpr Languages languageBit(Language language) {
 // plain letter or one none of them writes.
 Languages writersOf(std::int32_t c);
 
-// The letters `language` writes with a mark on the plain letter `c` (or, for
-// Icelandic, on the letter a recogniser reads for ð and þ: o, d, p), in the
-// case of `c`: the spellings to try for marks no reading gave. İ only at the
+// The letters `language` writes with a mark on the plain letter `c` (or on
+// the letter a recogniser reads in its place: B for German ß, and o, d, p
+// for Icelandic ð and þ), in the case of `c`: the spellings to try for marks
+// no reading gave. İ only at the
 // start of a word (`first`). None for English, and none for Vietnamese, every
 // spelling of whose syllables is a word.
 std::u32string_view markedLettersFor(Language language, std::int32_t c, bool first);

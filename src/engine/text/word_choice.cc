@@ -235,7 +235,10 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
 
   // The languages that write the most of its marked letters (all of them,
   // where one does), and of those the one that knows most of its words:
-  // unmarked as they are, marked in some spelling.
+  // unmarked as they are, marked in some spelling. Where none of them knows
+  // half its words, those that write one letter fewer are asked too: a
+  // letter misread with a mark of another language (ò in a Spanish line)
+  // should not choose it.
   int mostWritten = 0;
   std::array<int, kLanguages> written{};
   for (std::size_t l = 0; l < kLanguages; ++l) {
@@ -246,8 +249,11 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
   std::optional<Language> best;
   std::vector<std::optional<Points>> bestSpellings;
   int bestKnown = 0;
-  for (std::size_t l = 0; l < kLanguages && mostWritten > 0; ++l) {
-    if (written[l] != mostWritten) continue;
+  for (std::size_t at = 0; at < 2 * kLanguages && mostWritten > 0; ++at) {
+    const std::size_t l = at % kLanguages;
+    const int wanted = at < kLanguages ? mostWritten : mostWritten - 1;
+    if (at == kLanguages && 2 * bestKnown >= counted) break;
+    if (wanted == 0 || written[l] != wanted) continue;
     const auto language = static_cast<Language>(l);
     std::vector<std::optional<Points>> spellings;
     int known = 0;

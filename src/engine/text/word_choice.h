@@ -27,7 +27,8 @@ namespace trimbay {
 //   keep their marks from `marked` (names and places, among them those the
 //   dictionary knows only with a capital: José, Łódź).
 // - Else its language is the one, of those that write the most of its
-//   marked letters, that knows most of its words (unmarked words as they
+//   marked letters (or one fewer, where none of those knows half its words),
+//   that knows most of its words (unmarked words as they
 //   are, marked ones in some spelling); each marked word takes the first of
 //   its spellings that is a word of it: with all its marks, then with fewer
 //   (each marked letter with or without its mark). A word no spelling of

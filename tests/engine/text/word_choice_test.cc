@@ -59,6 +59,10 @@ TEST(WordChoice, MarksOfAPoorReadingAreTakenOnlyInWordsTheLanguageKnows) {
       // no mark that only a poor reading gave it.
       {"Sondag gar vi pa stranden", "Sondag gar vi pa stranden", "Søndag går vi på strånden",
        "Søndag går vi på stranden"},
+      // One misread mark of another language (ò, Vietnamese) does not make
+      // a Spanish line Vietnamese.
+      {"El pinguino nado rapido hacia", "El pinguino nadó rápidò hacia",
+       "El pinguino nadó rápidò hacia", "El pinguino nadó rápido hacia"},
       // Plain English still takes none.
       {"the station to welcome the trains", "the station to welcome the trains",
        "thé station to wélcome the trains", "the station to welcome the trains"},
@@ -86,6 +90,9 @@ TEST(WordChoice, AWordOfNoSpellingTheReadingsAllowTakesTheOneWordWithMoreMarks) 
       // Turkish by its ş and ç: ş, ğ and ç, and the capital İ.
       {"sehrin agac bir aksam cay icti izmir", "sehrin agac bir akşam çay içti izmir",
        "şehrin ağaç bir akşam çay içti İzmir"},
+      // German by its ß: the B a recogniser reads for ß, and ä.
+      {"Die FuBganger auf der Straße", "Die FuBganger auf der Straße",
+       "Die Fußgänger auf der Straße"},
       // A word with two spellings of as many marks is left as read.
       {"Hasta manana el senor esta aqui", "Hasta manana el señor esta aqui",
        "Hasta mañana el señor esta aquí"},
