@@ -105,6 +105,34 @@ TEST(TextClips, AccentsAreKept) {
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(caption, lines[0].s);
   }
+  // Over a busy photograph, at the default width and where the file is read
+  // at its own size (the detector's box closer to the letters there).
+  for (const char* width : {"640", "1280"}) {
+    SCOPED_TRACE(width);
+    test::ToolRun run = test::runTool({"faces", clip("text-letters-short.mp4"), "--width", width});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<LineText> lines = test::firstFrameText(run.out);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("niño Łódź façade", lines[0].s);
+  }
+}
+
+TEST(TextClips, CaptionsAreReadWholeAndInTheirLanguage) {
+  // The whole picture's search finds this subtitle in pieces ("station to
+  // welcome the new trains"); the lower third's finer search finds it whole.
+  test::ToolRun run = test::runTool({"faces", clip("text-pieces.mp4")});
+  ASSERT_EQ(0, run.status) << run.err;
+  std::vector<LineText> lines = test::firstFrameText(run.out);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ("Residents gather at the station to welcome the new trains", lines[0].s);
+
+  // The first row is read without a mark; its words take the marks of the
+  // language of the second row ("Ges" stays: it is a Polish word too).
+  run = test::runTool({"faces", clip("text-two-rows.mp4")});
+  ASSERT_EQ(0, run.status) << run.err;
+  lines = test::firstFrameText(run.out);
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ("i jeż śpią pod dębem,", lines[0].s.substr(lines[0].s.find(' ') + 1));
 }
 
 TEST(TextClips, SmallCaptionsAreReadAtTheFileResolution) {
