@@ -130,6 +130,15 @@ Expected<std::optional<Points>> withAddedMarks(const Points& plain, Language lan
   return found;
 }
 
+// The order in which languages are asked about a line: those whose word
+// lists take least memory first (2 MB for Vietnamese, 7 for Portuguese, then
+// 9 to 14 for German, Spanish and French, 19 for Danish and Icelandic, and
+// 32 and 36 for Polish and Turkish).
+constexpr std::array<Language, kLanguages> kAskingOrder = {
+    Language::vietnamese, Language::portuguese, Language::english, Language::german,
+    Language::spanish,    Language::french,     Language::danish,  Language::icelandic,
+    Language::polish,     Language::turkish};
+
 }  // namespace
 
 Expected<std::string> spelledAsWords(const std::string& plain, const std::string& marked,
@@ -238,7 +247,9 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
   // unmarked as they are, marked in some spelling. Where none of them knows
   // half its words, those that write one letter fewer are asked too: a
   // letter misread with a mark of another language (ò in a Spanish line)
-  // should not choose it.
+  // should not choose it. They are asked in kAskingOrder, and the first that
+  // knows kSureShare of the words is taken: the others' word lists need not
+  // be loaded (ü alone is written by four of them).
   int mostWritten = 0;
   std::array<int, kLanguages> written{};
   for (std::size_t l = 0; l < kLanguages; ++l) {
@@ -249,12 +260,20 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
   std::optional<Language> best;
   std::vector<std::optional<Points>> bestSpellings;
   int bestKnown = 0;
-  for (std::size_t at = 0; at < 2 * kLanguages && mostWritten > 0; ++at) {
-    const std::size_t l = at % kLanguages;
+  bool sure = false;
+  for (std::size_t at = 0; at < 2 * kLanguages && mostWritten > 0 && !sure; ++at) {
+    const Language language = kAskingOrder[at % kLanguages];
     const int wanted = at < kLanguages ? mostWritten : mostWritten - 1;
     if (at == kLanguages && 2 * bestKnown >= counted) break;
-    if (wanted == 0 || written[l] != wanted) continue;
-    const auto language = static_cast<Language>(l);
+    if (wanted == 0 || written[static_cast<std::size_t>(language)] != wanted) continue;
+    // The largest word lists only for a line with a letter only their
+    // language writes, as nearly every line of it has (ł ś ż, ğ ş ı).
+    const bool large = language == Language::polish || language == Language::turkish;
+    if (large && std::none_of(markWriters.begin(), markWriters.end(), [&](Languages writers) {
+          return writers == languageBit(language);
+        })) {
+      continue;
+    }
     std::vector<std::optional<Points>> spellings;
     int known = 0;
     for (const Word& word : lineWords) {
@@ -276,6 +295,7 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
       bestKnown = known;
       bestSpellings = std::move(spellings);
     }
+    sure = counted > 0 && known >= kSureShare * counted;
   }
   if (counted > 0 && englishWords >= kEnglishShare * counted && englishWords > bestKnown) {
     return asEnglish();

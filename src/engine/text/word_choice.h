@@ -28,7 +28,9 @@ namespace trimbay {
 //   dictionary knows only with a capital: José, Łódź).
 // - Else its language is the one, of those that write the most of its
 //   marked letters (or one fewer, where none of those knows half its words),
-//   that knows most of its words (unmarked words as they
+//   that knows most of its words, or the first asked that knows kSureShare
+//   of them; Polish and Turkish, whose word lists are largest, only for a
+//   line with a letter only they write (unmarked words as they
 //   are, marked ones in some spelling); each marked word takes the first of
 //   its spellings that is a word of it: with all its marks, then with fewer
 //   (each marked letter with or without its mark). A word no spelling of
@@ -47,6 +49,9 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
                                      const std::string& besides = {});
 
 inline constexpr double kEnglishShare = 0.6;
+// A language that knows this share of a line's words is taken without asking
+// the others.
+inline constexpr double kSureShare = 0.6;
 // Spellings of one word tried, at most: each of its first kMostChoices marked
 // letters with or without its mark.
 inline constexpr int kMostChoices = 6;
