@@ -7,17 +7,23 @@ namespace trimbay {
 
 namespace {
 
-// A line of the whole search this many times as high as a finer line it meets
-// is higher by the marks above and below the letters (about 1.4 times on
-// captions with Í, Å and ç), not by another row.
-constexpr double kMarkedHeights = 1.6;
-// ... and shares this much of the finer line's height at least: it is on its
-// row.
+// A line of the whole search up to this many times as high as a finer line
+// of its row is higher by the marks above and below the letters (about 1.4
+// times on captions with Í, Å and ç, 1.6 on captions of 18 px at 720p, whose
+// box the whole search blurs), not by another row.
+constexpr double kMarkedHeights = 2.0;
+// Boxes on one row share this much of the lower one's height at least.
 constexpr double kSameRowShare = 0.7;
 // The finer search's lines are taken only where they cover more of the row by
 // this many of their heights, about a letter: where both searches find the
 // same line, the whole search's is read as before.
 constexpr double kMoreLetters = 0.5;
+
+// Whether two boxes share kSameRowShare of the lower one's height.
+bool sameRow(const cv::Rect2d& a, const cv::Rect2d& b) {
+  const double shared = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return shared >= kSameRowShare * std::min(a.height, b.height);
+}
 
 bool meet(const cv::Rect2d& a, const cv::Rect2d& b) { return (a & b).area() > 0; }
 
@@ -60,24 +66,30 @@ std::vector<DetectedLine> withFinerLines(std::vector<DetectedLine> found,
     if (root(g) != g) continue;
     std::vector<std::pair<double, double>> wholeSpans, finerSpans;
     bool reachesAbove = false;
-    double height = 0, wholeHeight = 0;
+    double height = 0;
+    std::vector<cv::Rect2d> finerBoxes;
     for (std::size_t i = 0; i < all; ++i) {
       if (root(i) != g) continue;
       const cv::Rect2d& box = line(i).box;
       if (i < whole) {
         wholeSpans.emplace_back(box.x, box.x + box.width);
         reachesAbove = reachesAbove || box.y < top;
-        wholeHeight = std::max(wholeHeight, box.height);
       } else {
         const double end = reach * box.height;
         finerSpans.emplace_back(box.x + end, box.x + box.width - end);
         height = std::max(height, box.height);
+        finerBoxes.push_back(box);
       }
     }
     if (wholeSpans.empty() || finerSpans.empty()) continue;
     // A box of the whole search around two rows the finer one finds apart
     // is not a line.
-    const bool rows = wholeHeight > kMarkedHeights * height;
+    bool rows = false;
+    for (std::size_t a = 0; a < finerBoxes.size(); ++a) {
+      for (std::size_t b = a + 1; b < finerBoxes.size(); ++b) {
+        rows = rows || !sameRow(finerBoxes[a], finerBoxes[b]);
+      }
+    }
     const bool finerWins =
         !reachesAbove &&
         (rows || coveredWidth(finerSpans) >= coveredWidth(wholeSpans) + kMoreLetters * height);
@@ -101,11 +113,7 @@ std::vector<DetectedLine> withFinerLines(std::vector<DetectedLine> found,
       // Only a line of the same row, and not a box around two rows, as the
       // whole search may give for a caption of two lines that the finer one
       // finds apart.
-      const double shared =
-          std::min(box.y + box.height, other.y + other.height) - std::max(box.y, other.y);
-      if (shared < kSameRowShare * box.height || other.height > kMarkedHeights * box.height) {
-        continue;
-      }
+      if (!sameRow(box, other) || other.height > kMarkedHeights * box.height) continue;
       const double bottom = std::max(box.y + box.height, other.y + other.height);
       box.y = std::min(box.y, other.y);
       box.height = bottom - box.y;
