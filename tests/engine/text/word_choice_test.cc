@@ -4,57 +4,61 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/built_models.h"
 
 namespace trimbay {
 namespace {
 
-TEST(WordChoice, EachWordTakesTheSpellingThatIsAWordOfTheLinesLanguage) {
-  struct Case {
-    const char* plain;
-    const char* marked;
-    const char* spelt;
-  };
-  const Case cases[] = {
-      // Plain English takes no mark; a name keeps its marks.
-      {"Local bakery wins a regional award for its rye bread",
-       "Locãl bakery wins a rēgioņal award for its rye bread",
-       "Local bakery wins a regional award for its rye bread"},
-      {"Interview with Jose Garcia about the market", "Interview with José García about the màrket",
-       "Interview with José García about the market"},
-      {"News from Lodz today", "News from Łódź today", "News from Łódź today"},
-      // French, though "facade" is an English word too.
-      {"la facade du musee", "la façade du musée", "la façade du musée"},
-      // German: a mark Tesseract put on a plain letter comes off; the right
-      // one stays.
-      {"Apfel aus Koln", "Apfel auś Kölñ", "Apfel aus Köln"},
-      // Spanish read unmarked is mostly English words, but Spanish knows more.
-      {"Manana el senor Munoz ira a la montana", "Mañana el señor Muñoz irá a la montaña",
-       "Mañana el señor Muñoz irá a la montaña"},
-      // A word no spelling of which is a word keeps its marks.
-      {"Zdrowie i Kablecz", "Zdrowie i Kąbłęcz", "Zdrowie i Kąbłęcz"},
-      // Nothing marked: nothing to choose.
-      {"plain words only", "plain words only", "plain words only"},
-      // Readings that do not hold the same letters: as marked.
-      {"Blabaergroden", "Blåbærgrøden", "Blåbærgrøden"},
-  };
+// A line as read plain, with the marks the line trusts, with those of the
+// words read alike (the trusted ones where null), and as it must be spelt.
+struct Spelling {
+  const char* plain;
+  const char* marked;
+  const char* confirmed;
+  const char* spelt;
+};
+
+void expectSpelt(const std::vector<Spelling>& cases) {
   WordLists words(test::builtModels());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.marked);
-    Expected<std::string> spelt = spelledAsWords(c.plain, c.marked, c.marked, words);
+  for (const Spelling& c : cases) {
+    const char* confirmed = c.confirmed ? c.confirmed : c.marked;
+    SCOPED_TRACE(confirmed);
+    Expected<std::string> spelt = spelledAsWords(c.plain, c.marked, confirmed, words);
     ASSERT_TRUE(spelt) << spelt.failure().message;
     EXPECT_EQ(c.spelt, *spelt);
   }
 }
 
+TEST(WordChoice, EachWordTakesTheSpellingThatIsAWordOfTheLinesLanguage) {
+  expectSpelt({
+      // Plain English takes no mark; a name keeps its marks.
+      {"Local bakery wins a regional award for its rye bread",
+       "Locãl bakery wins a rēgioņal award for its rye bread", nullptr,
+       "Local bakery wins a regional award for its rye bread"},
+      {"Interview with Jose Garcia about the market", "Interview with José García about the màrket",
+       nullptr, "Interview with José García about the market"},
+      {"News from Lodz today", "News from Łódź today", nullptr, "News from Łódź today"},
+      // French, though "facade" is an English word too.
+      {"la facade du musee", "la façade du musée", nullptr, "la façade du musée"},
+      // German: a mark Tesseract put on a plain letter comes off; the right
+      // one stays.
+      {"Apfel aus Koln", "Apfel auś Kölñ", nullptr, "Apfel aus Köln"},
+      // Spanish read unmarked is mostly English words, but Spanish knows more.
+      {"Manana el senor Munoz ira a la montana", "Mañana el señor Muñoz irá a la montaña", nullptr,
+       "Mañana el señor Muñoz irá a la montaña"},
+      // A word no spelling of which is a word keeps its marks.
+      {"Zdrowie i Kablecz", "Zdrowie i Kąbłęcz", nullptr, "Zdrowie i Kąbłęcz"},
+      // Nothing marked: nothing to choose.
+      {"plain words only", "plain words only", nullptr, "plain words only"},
+      // Readings that do not hold the same letters: as marked.
+      {"Blabaergroden", "Blåbærgrøden", nullptr, "Blåbærgrøden"},
+  });
+}
+
 TEST(WordChoice, MarksOfAPoorReadingAreTakenOnlyInWordsTheLanguageKnows) {
-  struct Case {
-    const char* plain;
-    const char* marked;     // the marks the line as a whole trusts
-    const char* confirmed;  // and those of the words read alike
-    const char* spelt;
-  };
-  const Case cases[] = {
+  expectSpelt({
       // A word the dictionary knows with the mark takes it; a plain word keeps
       // no mark that only a poor reading gave it.
       {"Sondag gar vi pa stranden", "Sondag gar vi pa stranden", "Søndag går vi på strånden",
@@ -66,46 +70,27 @@ TEST(WordChoice, MarksOfAPoorReadingAreTakenOnlyInWordsTheLanguageKnows) {
       // Plain English still takes none.
       {"the station to welcome the trains", "the station to welcome the trains",
        "thé station to wélcome the trains", "the station to welcome the trains"},
-  };
-  WordLists words(test::builtModels());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.confirmed);
-    Expected<std::string> spelt = spelledAsWords(c.plain, c.marked, c.confirmed, words);
-    ASSERT_TRUE(spelt) << spelt.failure().message;
-    EXPECT_EQ(c.spelt, *spelt);
-  }
+  });
 }
 
 TEST(WordChoice, AWordOfNoSpellingTheReadingsAllowTakesTheOneWordWithMoreMarks) {
-  struct Case {
-    const char* plain;
-    const char* marked;
-    const char* spelt;
-  };
-  const Case cases[] = {
+  expectSpelt({
       // Portuguese by its é: ç and ã added, one and two marks.
       {"A cancao da manha é cantada em portugues na estacao",
-       "A cancao da manha é cantada em portugues na estacao",
+       "A cancao da manha é cantada em portugues na estacao", nullptr,
        "A canção da manha é cantada em português na estação"},
       // Turkish by its ş and ç: ş, ğ and ç, and the capital İ.
-      {"sehrin agac bir aksam cay icti izmir", "sehrin agac bir akşam çay içti izmir",
+      {"sehrin agac bir aksam cay icti izmir", "sehrin agac bir akşam çay içti izmir", nullptr,
        "şehrin ağaç bir akşam çay içti İzmir"},
       // German by its ß: the B a recogniser reads for ß, and ä.
-      {"Die FuBganger auf der Straße", "Die FuBganger auf der Straße",
+      {"Die FuBganger auf der Straße", "Die FuBganger auf der Straße", nullptr,
        "Die Fußgänger auf der Straße"},
       // A word with two spellings of as many marks is left as read.
-      {"Hasta manana el senor esta aqui", "Hasta manana el señor esta aqui",
+      {"Hasta manana el senor esta aqui", "Hasta manana el señor esta aqui", nullptr,
        "Hasta mañana el señor esta aquí"},
       // No tone is added to Vietnamese: each is a word.
-      {"Nguoi dân Sai Gon", "Nguoi dân Sai Gon", "Nguoi dân Sai Gon"},
-  };
-  WordLists words(test::builtModels());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.marked);
-    Expected<std::string> spelt = spelledAsWords(c.plain, c.marked, c.marked, words);
-    ASSERT_TRUE(spelt) << spelt.failure().message;
-    EXPECT_EQ(c.spelt, *spelt);
-  }
+      {"Nguoi dân Sai Gon", "Nguoi dân Sai Gon", nullptr, "Nguoi dân Sai Gon"},
+  });
 }
 
 TEST(WordChoice, ALineWithoutMarksIsOfTheLanguageOfTheLinesBesideIt) {
