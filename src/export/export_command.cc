@@ -118,8 +118,8 @@ int runExport(int argc, char** argv) {
   if (positional.size() < 2 || positional.size() > 3) return commandFailure(usage());
   const Expected<double> start = startOption(args);
   if (!start) return commandFailure(start.failure().message);
-  const std::optional<Report> report = readReportFile(positional[0]);
-  if (!report) return commandFailure("not a report: " + positional[0]);
+  const Expected<Report> report = readReportFile(positional[0]);
+  if (!report) return commandFailure(report.failure().message);
   const std::string video = positional.size() == 3 ? positional[2] : std::string();
   const std::string& format = positional[1];
   std::optional<VoiceTimeline> heard;

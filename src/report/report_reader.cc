@@ -1,9 +1,14 @@
 #include "report/report_reader.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "report/report_check.h"
 #include "report/report_fields.h"
 
 namespace trimbay {
@@ -76,10 +81,68 @@ std::optional<Report> readReport(std::string_view text) {
   return report;
 }
 
-std::optional<Report> readReportFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return readReport(json);
+namespace {
+
+// A file descriptor, closed when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ > 0) ::close(fd_);  // never standard input
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The bytes of the file at `path`, standard input for "-".
+Expected<std::string> fileBytes(const std::string& path) {
+  const bool standardInput = path == "-";
+  const OpenFile file(standardInput ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.fd() < 0) {
+    if (errno == ENOENT) return Failure{"no such file: " + path};
+    return Failure{"cannot read " + path + ": " + std::strerror(errno)};
+  }
+  struct stat status {};
+  if (::fstat(file.fd(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return Failure{"not a file: " + path};
+  }
+  std::string bytes;
+  char chunk[1 << 16];
+  while (true) {
+    const ssize_t got = ::read(file.fd(), chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Failure{"cannot read " + path + ": " + std::strerror(errno)};
+    }
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+Expected<Report> checkedReport(std::string_view text, const std::string& name) {
+  const json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded()) return Failure{"not a report: " + name + ": not JSON"};
+  Report report;
+  if (!read(document, report)) {
+    return Failure{"not a report: " + name + ": a member is missing or of the wrong kind"};
+  }
+  if (Expected<void> checked = checkReport(report); !checked) {
+    return Failure{"not a report: " + name + ": " + checked.failure().message};
+  }
+  return report;
+}
+
+Expected<Report> readReportFile(const std::string& path) {
+  Expected<std::string> bytes = fileBytes(path);
+  if (!bytes) return bytes.failure();
+  return checkedReport(*bytes, path);
 }
 
 }  // namespace trimbay

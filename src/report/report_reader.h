@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "report/records.h"
 
 namespace trimbay {
@@ -15,8 +16,15 @@ namespace trimbay {
 // does not define are ignored.
 std::optional<Report> readReport(std::string_view json);
 
-// The report in the file at `path`, or nothing when the file cannot be read
-// or is not a report.
-std::optional<Report> readReportFile(const std::string& path);
+// The report in `text`, checked as checkReport checks it, or why not, as
+// "not a report: <name>: <why>".
+Expected<Report> checkedReport(std::string_view text, const std::string& name);
+
+// The report in the file at `path` (standard input for "-"), checked as
+// checkReport checks it; or the one line that says why not:
+// "no such file: <path>", "not a file: <path>" (a folder),
+// "cannot read <path>: <reason>", or "not a report: <path>: <why>" (not
+// JSON; a member missing or of the wrong kind; what checkReport finds).
+Expected<Report> readReportFile(const std::string& path);
 
 }  // namespace trimbay

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   }
   const Expected<double> start = startOption(args);
   if (!start) return commandFailure(start.failure().message);
-  const std::optional<Report> report = readReportFile(args[1]);
-  if (!report) return commandFailure("not a report: " + args[1]);
+  const Expected<Report> report = readReportFile(args[1]);
+  if (!report) return commandFailure(report.failure().message);
 
   VideoSource source;
   if (Expected<void> opened = source.open(absolutePath(args[0])); !opened) {

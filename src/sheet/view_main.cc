@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   }
   const Expected<double> start = startOption(args);
   if (!start) return commandFailure(start.failure().message);
-  const std::optional<Report> report = readReportFile(args[1]);
-  if (!report) return commandFailure("not a report: " + args[1]);
+  const Expected<Report> report = readReportFile(args[1]);
+  if (!report) return commandFailure(report.failure().message);
 
   // The video is opened only to learn how its pictures are turned for display.
   const std::filesystem::path video = absolutePath(args[0]);

@@ -149,8 +149,8 @@ int merge(const std::vector<std::string>& args) {
   if (!plan) return fail("cannot read the plan " + args.at(1));
   std::vector<Report> parts;
   for (auto file = args.begin() + 2; file != args.end(); ++file) {
-    std::optional<Report> part = readReportFile(*file);
-    if (!part) return fail("cannot read the part report " + *file);
+    Expected<Report> part = readReportFile(*file);
+    if (!part) return fail(part.failure().message);
     parts.push_back(std::move(*part));
   }
   Expected<Report> whole = mergeParts(*plan, std::move(parts));

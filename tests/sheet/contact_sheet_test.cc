@@ -90,7 +90,7 @@ TEST(ContactSheet, SampleClipSheetHasEveryFrameAndTheChart) {
 
   test::ToolRun bad = test::runProgram(TRIMBAY_SHEET_PATH, {sample, sample, png});
   EXPECT_EQ(1, bad.status);
-  EXPECT_EQ("not a report: " + sample + "\n", bad.err);
+  EXPECT_EQ("not a report: " + sample + ": not JSON\n", bad.err);
   // A start that is no time is refused, as the other companion tools refuse it.
   test::ToolRun badStart = test::runProgram(
       TRIMBAY_SHEET_PATH, {sample, (folder / "sample.json").string(), png, "--start", "x"});

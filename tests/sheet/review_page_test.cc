@@ -99,8 +99,9 @@ TEST(ReviewPage, CommandFailuresEachGiveOneMessage) {
     std::string message;
   } cases[] = {
       {{test::sample(), report}, usage},
-      {{test::sample(), test::sample(), out}, "not a report: " + test::sample() + "\n"},
-      {{test::sample(), "/nonexistent.json", out}, "not a report: /nonexistent.json\n"},
+      {{test::sample(), test::sample(), out}, "not a report: " + test::sample() + ": not JSON\n"},
+      {{test::sample(), "/nonexistent.json", out}, "no such file: /nonexistent.json\n"},
+      {{test::sample(), "/tmp", out}, "not a file: /tmp\n"},
       {{test::sample(), report, out, "--start", "1,5"}, start},
       {{test::sample(), report, out, "--start", "-1"}, start},
       {{test::sample(), report, "/nonexistent/page.html"}, "cannot write /nonexistent/page.html\n"},
