@@ -14,6 +14,7 @@ extern "C" {
 #include "answers/text_cues.h"
 #include "command/arguments.h"
 #include "command/command_failure.h"
+#include "command/companion_arguments.h"
 #include "command/video_reference.h"
 #include "export/face_formats.h"
 #include "export/frame_rate.h"
@@ -22,6 +23,7 @@ extern "C" {
 #include "export/shot_list.h"
 #include "export/subtitle_formats.h"
 #include "report/report_reader.h"
+#include "video/video_source.h"
 
 namespace trimbay {
 
@@ -81,6 +83,15 @@ std::string formatNames(std::string_view between) {
   return names;
 }
 
+constexpr const char* kHelp =
+    "Writes what editors and players import from a report, on standard output:\n"
+    "shot lists (shots.csv, shots.edl, shots.otio), on-screen text as cues\n"
+    "(text.srt, text.vtt) and face tracks with who speaks (faces.json, faces.csv).\n"
+    "The report may be - (standard input).\n"
+    "  --start s  where the report's times begin in the video, as given to the run\n"
+    "  --voice    a face speaks only where a voice is heard in <video>'s sound\n"
+    "             (faces.json and faces.csv)\n";
+
 std::string usage() {
   return "usage: trimbay-vision-export <report.json> " + formatNames("|") +
          " [<video>] [--start s] [--voice]";
@@ -102,19 +113,14 @@ int runExport(int argc, char** argv) {
   // FFmpeg's timecode says nothing on standard error of its own.
   av_log_set_level(AV_LOG_QUIET);
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::vector<std::string> positional;
-  bool voice = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--start") {
-      ++i;
-      continue;
-    }
-    if (args[i] == "--voice") {
-      voice = true;
-      continue;
-    }
-    positional.push_back(args[i]);
+  const CompanionArguments read = companionArguments(args, {"--start"}, {"--voice"});
+  if (read.help) {
+    writeAll(1, usage() + "\n" + kHelp);
+    return 0;
   }
+  if (read.unknown) return commandFailure(unknownOptionMessage(*read.unknown, usage()));
+  const std::vector<std::string>& positional = read.positional;
+  const bool voice = hasArgument("--voice", args);
   if (positional.size() < 2 || positional.size() > 3) return commandFailure(usage());
   const Expected<double> start = startOption(args);
   if (!start) return commandFailure(start.failure().message);
@@ -128,6 +134,14 @@ int runExport(int argc, char** argv) {
       return commandFailure("--voice is for faces.json and faces.csv");
     }
     if (video.empty()) return commandFailure("--voice needs the video the report is of");
+    // A video that cannot be opened is a mistake to say, not a sound to do
+    // without: only a file without sound is judged from the mouths alone.
+    std::error_code missing;
+    if (!std::filesystem::exists(video, missing)) return commandFailure("no such file: " + video);
+    VideoSource source;
+    if (Expected<void> opened = source.open(absolutePath(video)); !opened) {
+      return commandFailure(opened.failure().message);
+    }
     if (!report->frames.empty()) {
       // The sampled frames' stretch, and the reach of a voice either side.
       const double from = *start + report->frames.front().t - kVoiceMargin;

@@ -9,25 +9,42 @@
 
 #include "command/arguments.h"
 #include "command/command_failure.h"
+#include "command/companion_arguments.h"
 #include "report/report_reader.h"
 #include "sheet/contact_sheet.h"
 #include "video/video_source.h"
 
 using namespace trimbay;
 
+namespace {
+
+constexpr const char* kHelp =
+    "Draws a contact sheet of a report's sampled frames with what was found on them,\n"
+    "a PNG a page (out.png, then out-2.png, out-3.png, ... when there are more),\n"
+    "and prints the paths written, one a line. The report may be - (standard input).\n"
+    "  --start s  where the report's times begin in the video, as given to the run\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() < 3) {
-    return commandFailure(
-        "usage: trimbay-vision-sheet <video> <report.json> <out.png> [--start s]");
+  const std::string usage =
+      "usage: trimbay-vision-sheet <video> <report.json> <out.png> [--start s]";
+  const CompanionArguments read = companionArguments(args, {"--start"}, {});
+  if (read.help) {
+    writeAll(1, usage + "\n" + kHelp);
+    return 0;
   }
+  if (read.unknown) return commandFailure(unknownOptionMessage(*read.unknown, usage));
+  if (read.positional.size() != 3) return commandFailure(usage);
+  const std::vector<std::string>& paths = read.positional;
   const Expected<double> start = startOption(args);
   if (!start) return commandFailure(start.failure().message);
-  const Expected<Report> report = readReportFile(args[1]);
+  const Expected<Report> report = readReportFile(paths[1]);
   if (!report) return commandFailure(report.failure().message);
 
   VideoSource source;
-  if (Expected<void> opened = source.open(absolutePath(args[0])); !opened) {
+  if (Expected<void> opened = source.open(absolutePath(paths[0])); !opened) {
     return commandFailure(opened.failure().message);
   }
   const double from = *start;
@@ -43,7 +60,7 @@ int main(int argc, char** argv) {
   // The pages written, one path a line.
   std::string written;
   for (std::size_t page = 0; page < pages.size(); ++page) {
-    const std::string path = pagePath(args[2], page);
+    const std::string path = pagePath(paths[2], page);
     try {
       if (!cv::imwrite(path, pages[page])) return commandFailure("cannot write " + path);
     } catch (const cv::Exception&) {
