@@ -165,6 +165,10 @@ int runMain(int argc, char** argv) {
   keepFewAllocatorArenas();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string step = args.empty() ? "" : args[0];
+  if (step == "--help" || step == "-h") {
+    writeAll(1, kUsage);
+    return 0;
+  }
   const std::size_t n = args.size();
   if (step == "parts" && n >= 4) return parts(args);
   if (step == "scan" && n >= 5) return scan(args);
