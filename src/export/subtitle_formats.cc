@@ -49,6 +49,9 @@ std::string vttText(const std::string& text) {
 }  // namespace
 
 std::string cuesSrt(const std::vector<TextCue>& cues) {
+  // A file with no cue is no SubRip file to FFmpeg and the players that use
+  // it: with no text, one cue of no length and no text.
+  if (cues.empty()) return "1\n00:00:00,000 --> 00:00:00,000\n\n";
   std::string out;
   int number = 0;
   for (const TextCue& cue : cues) {

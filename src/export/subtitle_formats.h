@@ -8,7 +8,8 @@
 
 namespace trimbay {
 
-// Numbered cues with times as HH:MM:SS,mmm.
+// Numbered cues with times as HH:MM:SS,mmm. With no cue, one cue of no
+// length and no text: an empty file is not one FFmpeg reads as SubRip.
 std::string cuesSrt(const std::vector<TextCue>& cues);
 
 // A WebVTT file whose cues keep their place on the picture: `line` at the
