@@ -108,9 +108,18 @@ std::string facesCsv(const FaceTrackList& list) {
     const CropSpan* crop = cropAt(crops, t);
     return crop && crop->track == track ? crop : nullptr;
   };
+  // The shot's speaker, as faces.json's shots give it.
+  const auto speakerOf = [&](int shot) -> std::string {
+    for (const ShotSpeaker& speaker : list.speakers) {
+      if (speaker.shot == shot && speaker.track) return std::to_string(*speaker.track);
+    }
+    return "";
+  };
   std::string out =
-      "track,shot,t,x,y,w,h,mouth,lip,conf,speaking,crop,crop_x,crop_y,crop_w,crop_h\n";
+      "track,shot,t,x,y,w,h,mouth,lip,conf,speaking,crop,crop_x,crop_y,crop_w,crop_h,"
+      "shot_speaker,span_start,span_end,span_score\n";
   for (const FaceTrackRecord& track : list.tracks) {
+    const std::string speaker = speakerOf(track.shot);
     for (const TrackedFace& f : track.faces) {
       out += std::to_string(track.id);
       out += ',';
@@ -129,9 +138,24 @@ std::string facesCsv(const FaceTrackList& list) {
           out += ',';
           out += shortestText(v);
         }
+      } else {
+        out += ",0,,,,";
+      }
+      out += ',' + speaker;
+      // The speaking span of the track that holds this time, as faces.json's
+      // tracks give them.
+      const SpeakingSpan* span = nullptr;
+      for (const SpeakingSpan& s : track.speaking) {
+        if (f.t >= s.start && f.t <= s.end) span = &s;
+      }
+      if (span) {
+        for (double v : {span->start, span->end, span->score}) {
+          out += ',';
+          out += shortestText(roundThousandths(v));
+        }
         out += '\n';
       } else {
-        out += ",0,,,,\n";
+        out += ",,,\n";
       }
     }
   }
