@@ -175,8 +175,10 @@ std::vector<TextCue> textCuesOf(const Report& report, double start) {
   return cues;
 }
 
-CuePlace cuePlace(const TextCue& cue) {
-  return {std::clamp(cue.y, 0.0, 1.0), std::clamp(cue.x + cue.w / 2, 0.0, 1.0)};
+CuePlace cuePlace(const TextCue& cue) { return cuePlaceOfBox(cue.x, cue.y, cue.w); }
+
+CuePlace cuePlaceOfBox(double x, double y, double w) {
+  return {std::clamp(y, 0.0, 1.0), std::clamp(x + w / 2, 0.0, 1.0)};
 }
 
 }  // namespace trimbay

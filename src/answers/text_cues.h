@@ -28,6 +28,9 @@ struct CuePlace {
   double position = 0;
 };
 CuePlace cuePlace(const TextCue& cue);
+// The same for a cue's box turned for display (x, y and w of its box on the
+// picture as it is shown).
+CuePlace cuePlaceOfBox(double x, double y, double w);
 
 // Two readings are one line when their boxes overlap by an IoU of at least
 // this, and their strings differ in at most this share of the longer one's

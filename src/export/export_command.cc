@@ -44,6 +44,7 @@ struct ExportInputs {
   const std::string& video;
   double start;
   const VoiceTimeline* voice;
+  DisplayRotation rotation;
 
   FrameRate rate() const { return frameRateOf(report.fps); }
   std::vector<Shot> shots() const { return shotsOf(report, start, rate()); }
@@ -66,7 +67,8 @@ const std::array<Format, 7> kFormats = {{
        return shotsOtio(in.shots(), in.rate(), name.empty() ? "shots" : name, fileUrl(in.video));
      }},
     {"text.srt", [](const ExportInputs& in) { return cuesSrt(textCuesOf(in.report, in.start)); }},
-    {"text.vtt", [](const ExportInputs& in) { return cuesVtt(textCuesOf(in.report, in.start)); }},
+    {"text.vtt",
+     [](const ExportInputs& in) { return cuesVtt(textCuesOf(in.report, in.start), in.rotation); }},
     {"faces.json",
      [](const ExportInputs& in) { return facesJson(faceTracksOf(in.report, in.start, in.voice)); }},
     {"faces.csv",
@@ -101,8 +103,8 @@ std::string usage() {
 
 std::optional<std::string> exported(const Report& report, const std::string& format,
                                     const std::string& video, double start,
-                                    const VoiceTimeline* voice) {
-  const ExportInputs inputs{report, video, start, voice};
+                                    const VoiceTimeline* voice, DisplayRotation rotation) {
+  const ExportInputs inputs{report, video, start, voice, rotation};
   for (const Format& known : kFormats) {
     if (known.name == format) return known.write(inputs);
   }
@@ -129,19 +131,26 @@ int runExport(int argc, char** argv) {
   const std::string video = positional.size() == 3 ? positional[2] : std::string();
   const std::string& format = positional[1];
   std::optional<VoiceTimeline> heard;
-  if (voice) {
-    if (format != "faces.json" && format != "faces.csv") {
-      return commandFailure("--voice is for faces.json and faces.csv");
-    }
+  // The video is opened where it is needed: for the voice in it, and for how
+  // its pictures are turned for display, where the WebVTT cues are placed.
+  // One that cannot be opened is a mistake to say, not something to do
+  // without.
+  DisplayRotation rotation = DisplayRotation::upright;
+  if (voice && format != "faces.json" && format != "faces.csv") {
+    return commandFailure("--voice is for faces.json and faces.csv");
+  }
+  if (voice || (format == "text.vtt" && !video.empty())) {
     if (video.empty()) return commandFailure("--voice needs the video the report is of");
-    // A video that cannot be opened is a mistake to say, not a sound to do
-    // without: only a file without sound is judged from the mouths alone.
     std::error_code missing;
     if (!std::filesystem::exists(video, missing)) return commandFailure("no such file: " + video);
     VideoSource source;
     if (Expected<void> opened = source.open(absolutePath(video)); !opened) {
       return commandFailure(opened.failure().message);
     }
+    rotation = source.rotation();
+  }
+  if (voice) {
+    // Only a file without sound is judged from the mouths alone.
     if (!report->frames.empty()) {
       // The sampled frames' stretch, and the reach of a voice either side.
       const double from = *start + report->frames.front().t - kVoiceMargin;
@@ -155,7 +164,7 @@ int runExport(int argc, char** argv) {
     }
   }
   const std::optional<std::string> out =
-      exported(*report, format, video, *start, heard ? &*heard : nullptr);
+      exported(*report, format, video, *start, heard ? &*heard : nullptr, rotation);
   if (!out) {
     return commandFailure("no such format: " + positional[1] + " (" + formatNames(", ") + ")");
   }

@@ -14,15 +14,19 @@
 
 #include "answers/voice_timeline.h"
 #include "report/records.h"
+#include "video/display_rotation.h"
 
 namespace trimbay {
 
 // The export of `report` in `format`, or nothing when there is no such
 // format. `video` is the file the report is of, as given (may be empty);
-// `voice`, where given, is where a voice is heard in it.
+// `voice`, where given, is where a voice is heard in it; `rotation`, how its
+// pictures are turned for display (WebVTT cues are placed on the picture as
+// it is shown).
 std::optional<std::string> exported(const Report& report, const std::string& format,
                                     const std::string& video, double start,
-                                    const VoiceTimeline* voice = nullptr);
+                                    const VoiceTimeline* voice = nullptr,
+                                    DisplayRotation rotation = DisplayRotation::upright);
 
 int runExport(int argc, char** argv);
 

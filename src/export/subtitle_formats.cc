@@ -61,10 +61,11 @@ std::string cuesSrt(const std::vector<TextCue>& cues) {
   return out;
 }
 
-std::string cuesVtt(const std::vector<TextCue>& cues) {
+std::string cuesVtt(const std::vector<TextCue>& cues, DisplayRotation rotation) {
   std::string out = "WEBVTT\n\n";
   for (const TextCue& cue : cues) {
-    const CuePlace place = cuePlace(cue);
+    const PictureBox box = shownBox({cue.x, cue.y, cue.w, cue.h}, rotation);
+    const CuePlace place = cuePlaceOfBox(box.x, box.y, box.w);
     out += clockTime(cue.start, '.') + " --> " + clockTime(cue.end, '.') +
            " line:" + percent(place.line) + " position:" + percent(place.position) +
            " align:center\n" + vttText(cue.text) + "\n\n";

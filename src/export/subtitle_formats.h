@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "answers/text_cues.h"
+#include "video/display_rotation.h"
 
 namespace trimbay {
 
@@ -12,9 +13,11 @@ namespace trimbay {
 // length and no text: an empty file is not one FFmpeg reads as SubRip.
 std::string cuesSrt(const std::vector<TextCue>& cues);
 
-// A WebVTT file whose cues keep their place on the picture: `line` at the
-// top of the line's box and `position` at its centre, in percent of the
-// picture.
-std::string cuesVtt(const std::vector<TextCue>& cues);
+// A WebVTT file whose cues keep their place on the picture as it is shown:
+// `line` at the top of the line's box and `position` at its centre, in
+// percent of the picture, the boxes of the stored picture turned by
+// `rotation`.
+std::string cuesVtt(const std::vector<TextCue>& cues,
+                    DisplayRotation rotation = DisplayRotation::upright);
 
 }  // namespace trimbay

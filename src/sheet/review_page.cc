@@ -82,7 +82,9 @@ std::optional<std::string> reviewPage(const Report& report, const ReviewPageSett
   view["crops"] = crops;
   nlohmann::json cues = nlohmann::json::array();
   for (const TextCue& cue : textCuesOf(report, 0)) {
-    const CuePlace place = cuePlace(cue);
+    // Placed on the picture as it is shown, which the page plays.
+    const PictureBox box = shownBox({cue.x, cue.y, cue.w, cue.h}, settings.rotation);
+    const CuePlace place = cuePlaceOfBox(box.x, box.y, box.w);
     cues.push_back({{"start", cue.start},
                     {"end", cue.end},
                     {"text", cue.text},

@@ -18,4 +18,21 @@ DisplayRotation rotationOfMatrix(const std::int32_t matrix[9]) {
   return static_cast<DisplayRotation>(static_cast<int>(quarters) % 4);
 }
 
+PictureBox shownBox(const PictureBox& stored, DisplayRotation rotation) {
+  const PictureBox& b = stored;
+  switch (rotation) {
+    case DisplayRotation::upright:
+      return b;
+    case DisplayRotation::clockwise90:
+      // The stored picture's top row is the shown picture's right column.
+      return {1 - b.y - b.h, b.x, b.h, b.w};
+    case DisplayRotation::halfTurn:
+      return {1 - b.x - b.w, 1 - b.y - b.h, b.w, b.h};
+    case DisplayRotation::clockwise270:
+      // The stored picture's top row is the shown picture's left column.
+      return {b.y, 1 - b.x - b.w, b.h, b.w};
+  }
+  return b;
+}
+
 }  // namespace trimbay

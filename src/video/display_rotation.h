@@ -20,4 +20,16 @@ enum class DisplayRotation : std::uint8_t {
 // count as upright: only whole quarter turns are undone.
 DisplayRotation rotationOfMatrix(const std::int32_t matrix[9]);
 
+// A box normalised to a picture, from its top left.
+struct PictureBox {
+  double x = 0;
+  double y = 0;
+  double w = 0;
+  double h = 0;
+};
+
+// `stored`, a box on the stored picture, on the picture as it is shown:
+// turned with the picture by `rotation`.
+PictureBox shownBox(const PictureBox& stored, DisplayRotation rotation);
+
 }  // namespace trimbay

@@ -31,3 +31,32 @@ TEST(DisplayRotation, ReadsWholeQuarterTurnsOfTrackMatrices) {
 
 }  // namespace
 }  // namespace trimbay
+
+namespace trimbay {
+namespace {
+
+TEST(DisplayRotation, BoxesOnTheStoredPictureAreTurnedWithItForDisplay) {
+  // A caption near the bottom of a portrait picture shown upright, at
+  // (0.1, 0.8) 0.8 × 0.05, and where each turn stores it.
+  struct Case {
+    DisplayRotation rotation;
+    PictureBox stored;
+  };
+  const Case cases[] = {
+      {DisplayRotation::upright, {0.1, 0.8, 0.8, 0.05}},
+      {DisplayRotation::clockwise90, {0.8, 0.1, 0.05, 0.8}},
+      {DisplayRotation::halfTurn, {0.1, 0.15, 0.8, 0.05}},
+      {DisplayRotation::clockwise270, {0.15, 0.1, 0.05, 0.8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.rotation));
+    const PictureBox shown = shownBox(c.stored, c.rotation);
+    EXPECT_NEAR(0.1, shown.x, 1e-12);
+    EXPECT_NEAR(0.8, shown.y, 1e-12);
+    EXPECT_NEAR(0.8, shown.w, 1e-12);
+    EXPECT_NEAR(0.05, shown.h, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace trimbay
