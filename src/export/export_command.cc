@@ -16,6 +16,7 @@ extern "C" {
 #include "command/command_failure.h"
 #include "command/companion_arguments.h"
 #include "command/video_reference.h"
+#include "export/chapter_formats.h"
 #include "export/face_formats.h"
 #include "export/frame_rate.h"
 #include "export/heard_voices.h"
@@ -57,7 +58,7 @@ struct Format {
 };
 
 // The formats, in the order the usage and the messages give them.
-const std::array<Format, 7> kFormats = {{
+const std::array<Format, 11> kFormats = {{
     {"shots.csv", [](const ExportInputs& in) { return shotsCsv(in.shots()); }},
     {"shots.edl",
      [](const ExportInputs& in) { return shotsEdl(in.shots(), in.rate(), in.name()); }},
@@ -73,6 +74,10 @@ const std::array<Format, 7> kFormats = {{
      [](const ExportInputs& in) { return facesJson(faceTracksOf(in.report, in.start, in.voice)); }},
     {"faces.csv",
      [](const ExportInputs& in) { return facesCsv(faceTracksOf(in.report, in.start, in.voice)); }},
+    {"chapters.ffmeta", [](const ExportInputs& in) { return chaptersFfmetadata(in.shots()); }},
+    {"chapters.xml", [](const ExportInputs& in) { return chaptersMatroska(in.shots()); }},
+    {"chapters.vtt", [](const ExportInputs& in) { return chaptersVtt(in.shots()); }},
+    {"keyframes.qp", [](const ExportInputs& in) { return keyframesQp(in.shots()); }},
 }};
 
 // The format names joined by `between`.
@@ -88,7 +93,9 @@ std::string formatNames(std::string_view between) {
 constexpr const char* kHelp =
     "Writes what editors and players import from a report, on standard output:\n"
     "shot lists (shots.csv, shots.edl, shots.otio), on-screen text as cues\n"
-    "(text.srt, text.vtt) and face tracks with who speaks (faces.json, faces.csv).\n"
+    "(text.srt, text.vtt), face tracks with who speaks (faces.json, faces.csv),\n"
+    "chapters a shot (chapters.ffmeta, chapters.xml, chapters.vtt) and a keyframe\n"
+    "at each cut for x264 (keyframes.qp).\n"
     "The report may be - (standard input).\n"
     "  --start s  where the report's times begin in the video, as given to the run\n"
     "  --voice    a face speaks only where a voice is heard in <video>'s sound\n"

@@ -6,8 +6,6 @@
 
 namespace trimbay {
 
-namespace {
-
 std::string clockTime(double seconds, char beforeMilliseconds) {
   const long long ms = std::max(0LL, std::llround(seconds * 1000));
   char text[40];
@@ -15,6 +13,8 @@ std::string clockTime(double seconds, char beforeMilliseconds) {
                 ms / 1000 % 60, beforeMilliseconds, ms % 1000);
   return text;
 }
+
+namespace {
 
 // A cue's text on one line: no line breaks, which would end the cue.
 std::string cueLine(const std::string& text) {

@@ -9,6 +9,9 @@
 
 namespace trimbay {
 
+// `seconds` as HH:MM:SS, `beforeMilliseconds` and mmm, as cues give times.
+std::string clockTime(double seconds, char beforeMilliseconds);
+
 // Numbered cues with times as HH:MM:SS,mmm. With no cue, one cue of no
 // length and no text: an empty file is not one FFmpeg reads as SubRip.
 std::string cuesSrt(const std::vector<TextCue>& cues);
