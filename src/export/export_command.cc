@@ -24,6 +24,7 @@ extern "C" {
 #include "export/shot_list.h"
 #include "export/subtitle_formats.h"
 #include "report/report_reader.h"
+#include "video/source_timecode.h"
 #include "video/video_source.h"
 
 namespace trimbay {
@@ -46,6 +47,7 @@ struct ExportInputs {
   double start;
   const VoiceTimeline* voice;
   DisplayRotation rotation;
+  TimecodeStarts timecodes;
 
   FrameRate rate() const { return frameRateOf(report.fps); }
   std::vector<Shot> shots() const { return shotsOf(report, start, rate()); }
@@ -61,11 +63,14 @@ struct Format {
 const std::array<Format, 11> kFormats = {{
     {"shots.csv", [](const ExportInputs& in) { return shotsCsv(in.shots()); }},
     {"shots.edl",
-     [](const ExportInputs& in) { return shotsEdl(in.shots(), in.rate(), in.name()); }},
+     [](const ExportInputs& in) {
+       return shotsEdl(in.shots(), in.rate(), in.name(), in.timecodes);
+     }},
     {"shots.otio",
      [](const ExportInputs& in) {
        const std::string name = in.name();
-       return shotsOtio(in.shots(), in.rate(), name.empty() ? "shots" : name, fileUrl(in.video));
+       return shotsOtio(in.shots(), in.rate(), name.empty() ? "shots" : name, fileUrl(in.video),
+                        in.timecodes);
      }},
     {"text.srt", [](const ExportInputs& in) { return cuesSrt(textCuesOf(in.report, in.start)); }},
     {"text.vtt",
@@ -99,19 +104,26 @@ constexpr const char* kHelp =
     "The report may be - (standard input).\n"
     "  --start s  where the report's times begin in the video, as given to the run\n"
     "  --voice    a face speaks only where a voice is heard in <video>'s sound\n"
-    "             (faces.json and faces.csv)\n";
+    "             (faces.json and faces.csv)\n"
+    "  --start-tc HH:MM:SS:FF\n"
+    "             the timecode of the file's first picture, for the EDL and OTIO\n"
+    "             (default: the timecode <video> states, else 00:00:00:00)\n"
+    "  --record-start HH:MM:SS:FF\n"
+    "             where the EDL's record side and the OTIO timeline start\n"
+    "             (default 00:00:00:00; editors start at 01:00:00:00)\n";
 
 std::string usage() {
   return "usage: trimbay-vision-export <report.json> " + formatNames("|") +
-         " [<video>] [--start s] [--voice]";
+         " [<video>] [--start s] [--voice] [--start-tc HH:MM:SS:FF] [--record-start HH:MM:SS:FF]";
 }
 
 }  // namespace
 
 std::optional<std::string> exported(const Report& report, const std::string& format,
                                     const std::string& video, double start,
-                                    const VoiceTimeline* voice, DisplayRotation rotation) {
-  const ExportInputs inputs{report, video, start, voice, rotation};
+                                    const VoiceTimeline* voice, DisplayRotation rotation,
+                                    const TimecodeStarts& timecodes) {
+  const ExportInputs inputs{report, video, start, voice, rotation, timecodes};
   for (const Format& known : kFormats) {
     if (known.name == format) return known.write(inputs);
   }
@@ -122,7 +134,8 @@ int runExport(int argc, char** argv) {
   // FFmpeg's timecode says nothing on standard error of its own.
   av_log_set_level(AV_LOG_QUIET);
   std::vector<std::string> args(argv + 1, argv + argc);
-  const CompanionArguments read = companionArguments(args, {"--start"}, {"--voice"});
+  const CompanionArguments read =
+      companionArguments(args, {"--start", "--start-tc", "--record-start"}, {"--voice"});
   if (read.help) {
     writeAll(1, usage() + "\n" + kHelp);
     return 0;
@@ -170,8 +183,39 @@ int runExport(int argc, char** argv) {
       heard = std::move(voices.timeline);
     }
   }
+  // Timecodes: the file's own (or --start-tc) for its first picture, and the
+  // record side's start, for the EDL and the OTIO timeline.
+  TimecodeStarts timecodes;
+  const FrameRate rate = frameRateOf(report->fps);
+  const auto timecodeOption = [&](const char* name) -> Expected<std::optional<std::int64_t>> {
+    const auto at = std::find(args.begin(), args.end(), name);
+    if (at == args.end()) return std::optional<std::int64_t>();
+    const std::optional<std::int64_t> frames =
+        at + 1 == args.end() ? std::nullopt : framesOfTimecode(rate, *(at + 1));
+    if (!frames) return Failure{std::string(name) + " must be a timecode HH:MM:SS:FF"};
+    return frames;
+  };
+  const Expected<std::optional<std::int64_t>> sourceStart = timecodeOption("--start-tc");
+  if (!sourceStart) return commandFailure(sourceStart.failure().message);
+  const Expected<std::optional<std::int64_t>> recordStart = timecodeOption("--record-start");
+  if (!recordStart) return commandFailure(recordStart.failure().message);
+  if (*sourceStart) {
+    timecodes.source = **sourceStart;
+  } else if ((format == "shots.edl" || format == "shots.otio") && !video.empty()) {
+    if (const std::optional<std::string> stated = statedTimecode(video)) {
+      const std::optional<std::int64_t> frames = framesOfTimecode(rate, *stated);
+      if (!frames) {
+        writeAll(2, oneLine(video + " states the timecode " + *stated +
+                            ", which is none at its rate: the shots count from 00:00:00:00") +
+                        "\n");
+      }
+      timecodes.source = frames.value_or(0);
+    }
+  }
+  timecodes.record = recordStart->value_or(0);
+
   const std::optional<std::string> out =
-      exported(*report, format, video, *start, heard ? &*heard : nullptr, rotation);
+      exported(*report, format, video, *start, heard ? &*heard : nullptr, rotation, timecodes);
   if (!out) {
     return commandFailure("no such format: " + positional[1] + " (" + formatNames(", ") + ")");
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "answers/voice_timeline.h"
+#include "export/shot_formats.h"
 #include "report/records.h"
 #include "video/display_rotation.h"
 
@@ -26,7 +27,8 @@ namespace trimbay {
 std::optional<std::string> exported(const Report& report, const std::string& format,
                                     const std::string& video, double start,
                                     const VoiceTimeline* voice = nullptr,
-                                    DisplayRotation rotation = DisplayRotation::upright);
+                                    DisplayRotation rotation = DisplayRotation::upright,
+                                    const TimecodeStarts& timecodes = {});
 
 int runExport(int argc, char** argv);
 

@@ -62,4 +62,30 @@ std::string timecodeOf(const FrameRate& rate, std::int64_t frame) {
   return text;
 }
 
+std::optional<std::int64_t> framesOfTimecode(const FrameRate& rate, const std::string& text) {
+  // HH:MM:SS:FF, the last separator ; or : (FFmpeg also takes . and ,).
+  if (text.size() != 11) return std::nullopt;
+  for (std::size_t k : {0, 1, 3, 4, 6, 7, 9, 10}) {
+    if (text[k] < '0' || text[k] > '9') return std::nullopt;
+  }
+  if (text[2] != ':' || text[5] != ':' || (text[8] != ':' && text[8] != ';')) return std::nullopt;
+  const int frames = (text[9] - '0') * 10 + (text[10] - '0');
+  const int minutes = (text[3] - '0') * 10 + (text[4] - '0');
+  const int seconds = (text[6] - '0') * 10 + (text[7] - '0');
+  if (frames >= rate.timecodeBase() || minutes > 59 || seconds > 59) return std::nullopt;
+  // At a rate that drops frames, a timecode counts them dropped however it is
+  // spelt, as the EDL writes them.
+  std::string spelt = text;
+  if (rate.dropFrame) spelt[8] = ';';
+  AVTimecode timecode;
+  const AVRational r{static_cast<int>(rate.numerator), static_cast<int>(rate.denominator)};
+  if (av_timecode_init_from_string(&timecode, r, spelt.c_str(), nullptr) != 0) {
+    // A rate FFmpeg keeps no timecode for: count at its nearest whole rate.
+    const std::int64_t base = std::max(1, rate.timecodeBase());
+    const int hours = (text[0] - '0') * 10 + (text[1] - '0');
+    return ((hours * 60 + minutes) * 60 + seconds) * base + frames;
+  }
+  return timecode.start;
+}
+
 }  // namespace trimbay

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace trimbay {
@@ -36,5 +37,11 @@ double secondsOfFrame(const FrameRate& rate, std::int64_t frame);
 // The SMPTE timecode of frame `frame` counted from 00:00:00:00, as FFmpeg
 // writes it: HH:MM:SS:FF, or HH:MM:SS;FF when the rate drops frames.
 std::string timecodeOf(const FrameRate& rate, std::int64_t frame);
+
+// The frame count from 00:00:00:00 of a timecode at `rate` ("01:00:00:00",
+// or "01:00:00;00" where the rate drops frames, which FFmpeg counts), or
+// nothing when `text` is not one: four fields of two digits, the frames
+// below the rate's base.
+std::optional<std::int64_t> framesOfTimecode(const FrameRate& rate, const std::string& text);
 
 }  // namespace trimbay

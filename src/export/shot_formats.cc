@@ -64,17 +64,18 @@ std::string shotsCsv(const std::vector<Shot>& shots) {
   return out;
 }
 
-std::string shotsEdl(const std::vector<Shot>& shots, const FrameRate& rate,
-                     const std::string& clip) {
+std::string shotsEdl(const std::vector<Shot>& shots, const FrameRate& rate, const std::string& clip,
+                     const TimecodeStarts& starts) {
   std::string out = "TITLE: " + edlLine(clip.empty() ? "shots" : clip) + "\n";
   out += rate.dropFrame ? "FCM: DROP FRAME\n" : "FCM: NON-DROP FRAME\n";
-  std::int64_t record = 0;
+  std::int64_t record = starts.record;
   for (const Shot& shot : shots) {
     const std::int64_t length = shot.lastFrame - shot.firstFrame + 1;
+    const std::int64_t source = starts.source + shot.firstFrame;
     char event[160];
     std::snprintf(event, sizeof event, "\n%03d  AX       V     C        %s %s %s %s\n",
-                  shot.number % 1000, timecodeOf(rate, shot.firstFrame).c_str(),
-                  timecodeOf(rate, shot.lastFrame + 1).c_str(), timecodeOf(rate, record).c_str(),
+                  shot.number % 1000, timecodeOf(rate, source).c_str(),
+                  timecodeOf(rate, source + length).c_str(), timecodeOf(rate, record).c_str(),
                   timecodeOf(rate, record + length).c_str());
     out += event;
     if (!clip.empty()) out += "* FROM CLIP NAME: " + edlLine(clip) + "\n";
@@ -84,7 +85,8 @@ std::string shotsEdl(const std::vector<Shot>& shots, const FrameRate& rate,
 }
 
 std::string shotsOtio(const std::vector<Shot>& shots, const FrameRate& rate,
-                      const std::string& name, const std::string& videoUrl) {
+                      const std::string& name, const std::string& videoUrl,
+                      const TimecodeStarts& starts) {
   JsonWriter json;
   // The members every item of the schema carries.
   const auto item = [&](const char* schema, const std::string& itemName) {
@@ -104,7 +106,11 @@ std::string shotsOtio(const std::vector<Shot>& shots, const FrameRate& rate,
   json.beginObject();
   item("Timeline.1", name);
   json.key("global_start_time");
-  json.null();
+  if (starts.record == 0) {
+    json.null();
+  } else {
+    rationalTime(json, static_cast<double>(starts.record), rate);
+  }
   json.key("tracks");
   json.beginObject();
   item("Stack.1", "tracks");
@@ -130,7 +136,7 @@ std::string shotsOtio(const std::vector<Shot>& shots, const FrameRate& rate,
     json.beginObject();
     item("Clip.1", "Shot " + std::to_string(shot.number));
     json.key("source_range");
-    timeRange(json, static_cast<double>(shot.firstFrame),
+    timeRange(json, static_cast<double>(starts.source + shot.firstFrame),
               static_cast<double>(shot.lastFrame - shot.firstFrame + 1), rate);
     noEffectsOrMarkers();
     json.key("enabled");
