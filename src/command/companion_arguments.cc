@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "command/command_failure.h"
+#include "command/output.h"
+
 namespace trimbay {
 
 namespace {
@@ -35,6 +38,18 @@ CompanionArguments companionArguments(const std::vector<std::string>& args,
 
 std::string unknownOptionMessage(const std::string& option, const std::string& usage) {
   return "unknown option " + option + "; " + usage;
+}
+
+std::optional<int> answeredAtOnce(const CompanionArguments& read, const std::string& usage,
+                                  std::string_view help, std::size_t fewest, std::size_t most) {
+  if (read.help) {
+    writeAll(1, usage + "\n" + std::string(help));
+    return 0;
+  }
+  if (read.unknown) return commandFailure(unknownOptionMessage(*read.unknown, usage));
+  const std::size_t paths = read.positional.size();
+  if (paths < fewest || paths > most) return commandFailure(usage);
+  return std::nullopt;
 }
 
 }  // namespace trimbay

@@ -30,4 +30,11 @@ CompanionArguments companionArguments(const std::vector<std::string>& args,
 // The failure message for an option a tool does not take.
 std::string unknownOptionMessage(const std::string& option, const std::string& usage);
 
+// What a companion tool answers before it does anything: for help, `usage`
+// and `help` on standard output and status 0; for an unknown option, or fewer
+// paths than `fewest` or more than `most`, one line on standard error and
+// status 1. Nothing when the tool goes on.
+std::optional<int> answeredAtOnce(const CompanionArguments& read, const std::string& usage,
+                                  std::string_view help, std::size_t fewest, std::size_t most);
+
 }  // namespace trimbay

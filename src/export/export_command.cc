@@ -136,14 +136,9 @@ int runExport(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const CompanionArguments read =
       companionArguments(args, {"--start", "--start-tc", "--record-start"}, {"--voice"});
-  if (read.help) {
-    writeAll(1, usage() + "\n" + kHelp);
-    return 0;
-  }
-  if (read.unknown) return commandFailure(unknownOptionMessage(*read.unknown, usage()));
+  if (std::optional<int> status = answeredAtOnce(read, usage(), kHelp, 2, 3)) return *status;
   const std::vector<std::string>& positional = read.positional;
   const bool voice = hasArgument("--voice", args);
-  if (positional.size() < 2 || positional.size() > 3) return commandFailure(usage());
   const Expected<double> start = startOption(args);
   if (!start) return commandFailure(start.failure().message);
   const Expected<Report> report = readReportFile(positional[0]);

@@ -30,12 +30,7 @@ int main(int argc, char** argv) {
   const std::string usage =
       "usage: trimbay-vision-view <video> <report.json> <out.html> [--start s]";
   const CompanionArguments read = companionArguments(args, {"--start"}, {});
-  if (read.help) {
-    writeAll(1, usage + "\n" + kHelp);
-    return 0;
-  }
-  if (read.unknown) return commandFailure(unknownOptionMessage(*read.unknown, usage));
-  if (read.positional.size() != 3) return commandFailure(usage);
+  if (std::optional<int> status = answeredAtOnce(read, usage, kHelp, 3, 3)) return *status;
   const std::vector<std::string>& paths = read.positional;
   const Expected<double> start = startOption(args);
   if (!start) return commandFailure(start.failure().message);

@@ -345,7 +345,8 @@ TEST(FrameLoop, FewFaceLanesFindLinesAheadAtOnce) {
   // Stretches of three moving frames on eight workers, text read at every
   // one, the text lane held up on its first reading: the face lanes that
   // find lines ahead of it are two at a time at most, since each holds the
-  // detector's tensors. The first two finding ahead wait for a third.
+  // detector's tensors. The first two finding ahead wait for a third, and
+  // the locating lane waits for them, so that no lane's speed decides.
   class AheadVision final : public Vision {
    public:
     Expected<std::unique_ptr<FrameVision>> frame(const Picture&, DisplayRotation, double) override {
@@ -368,18 +369,29 @@ TEST(FrameLoop, FewFaceLanesFindLinesAheadAtOnce) {
         std::unique_lock<std::mutex> lock(owner_.mutex_);
         owner_.mostAtOnce = std::max(owner_.mostAtOnce, ++owner_.atOnce_);
         if (++owner_.started <= 2) {
+          // The first waits for the second (the timeout is only reached if
+          // none comes), and both then give a third a while to come.
           owner_.changed_.notify_all();
-          owner_.changed_.wait_for(lock, std::chrono::seconds(1),
+          owner_.changed_.wait_for(lock, std::chrono::seconds(20),
+                                   [&] { return owner_.started >= 2; });
+          owner_.changed_.wait_for(lock, std::chrono::milliseconds(200),
                                    [&] { return owner_.atOnce_ > 2; });
         }
         --owner_.atOnce_;
         owner_.changed_.notify_all();
       }
+      void locateTexts(float, TextStream&) override {
+        // The locating lane is held up too: the frames it takes are not
+        // found ahead, and it must not take them all first.
+        std::unique_lock<std::mutex> lock(owner_.mutex_);
+        owner_.changed_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return owner_.started >= 2; });
+      }
       Expected<std::vector<TextObservation>> texts(float, TextStream&) override {
         std::unique_lock<std::mutex> lock(owner_.mutex_);
         if (!owner_.read_) {
           owner_.read_ = true;
-          owner_.changed_.wait_for(lock, std::chrono::seconds(2),
+          owner_.changed_.wait_for(lock, std::chrono::seconds(20),
                                    [&] { return owner_.started >= 2 && owner_.atOnce_ == 0; });
         }
         return std::vector<TextObservation>{};
