@@ -23,6 +23,7 @@ extern "C" {
 #include "export/shot_formats.h"
 #include "export/shot_list.h"
 #include "export/subtitle_formats.h"
+#include "export/xml_formats.h"
 #include "report/report_reader.h"
 #include "video/source_timecode.h"
 #include "video/video_source.h"
@@ -52,6 +53,19 @@ struct ExportInputs {
   FrameRate rate() const { return frameRateOf(report.fps); }
   std::vector<Shot> shots() const { return shotsOf(report, start, rate()); }
   std::string name() const { return std::filesystem::path(video).filename().string(); }
+  XmlTimeline timeline() const {
+    XmlTimeline made;
+    made.shots = shots();
+    made.rate = rate();
+    made.name = name().empty() ? "shots" : name();
+    made.url = fileUrl(video);
+    made.width = report.width;
+    made.height = report.height;
+    made.timecodes = timecodes;
+    made.speakers = faceTracksOf(report, start, voice).speakers;
+    made.captions = textCuesOf(report, start);
+    return made;
+  }
 };
 
 struct Format {
@@ -60,7 +74,7 @@ struct Format {
 };
 
 // The formats, in the order the usage and the messages give them.
-const std::array<Format, 11> kFormats = {{
+const std::array<Format, 13> kFormats = {{
     {"shots.csv", [](const ExportInputs& in) { return shotsCsv(in.shots()); }},
     {"shots.edl",
      [](const ExportInputs& in) {
@@ -72,6 +86,8 @@ const std::array<Format, 11> kFormats = {{
        return shotsOtio(in.shots(), in.rate(), name.empty() ? "shots" : name, fileUrl(in.video),
                         in.timecodes);
      }},
+    {"shots.fcpxml", [](const ExportInputs& in) { return shotsFcpxml(in.timeline()); }},
+    {"shots.xml", [](const ExportInputs& in) { return shotsXmeml(in.timeline()); }},
     {"text.srt", [](const ExportInputs& in) { return cuesSrt(textCuesOf(in.report, in.start)); }},
     {"text.vtt",
      [](const ExportInputs& in) { return cuesVtt(textCuesOf(in.report, in.start), in.rotation); }},
@@ -97,7 +113,8 @@ std::string formatNames(std::string_view between) {
 
 constexpr const char* kHelp =
     "Writes what editors and players import from a report, on standard output:\n"
-    "shot lists (shots.csv, shots.edl, shots.otio), on-screen text as cues\n"
+    "shot lists (shots.csv, shots.edl, shots.otio, shots.fcpxml, shots.xml),\n"
+    "on-screen text as cues\n"
     "(text.srt, text.vtt), face tracks with who speaks (faces.json, faces.csv),\n"
     "chapters a shot (chapters.ffmeta, chapters.xml, chapters.vtt) and a keyframe\n"
     "at each cut for x264 (keyframes.qp).\n"
@@ -196,7 +213,9 @@ int runExport(int argc, char** argv) {
   if (!recordStart) return commandFailure(recordStart.failure().message);
   if (*sourceStart) {
     timecodes.source = **sourceStart;
-  } else if ((format == "shots.edl" || format == "shots.otio") && !video.empty()) {
+  } else if ((format == "shots.edl" || format == "shots.otio" || format == "shots.fcpxml" ||
+              format == "shots.xml") &&
+             !video.empty()) {
     if (const std::optional<std::string> stated = statedTimecode(video)) {
       const std::optional<std::int64_t> frames = framesOfTimecode(rate, *stated);
       if (!frames) {
