@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!trimbay::checkReport(*report)) __builtin_trap();
-  for (const char* format : {"shots.csv", "shots.edl", "shots.otio", "text.srt", "text.vtt",
-                             "faces.json", "faces.csv"}) {
+  for (const char* format : {"shots.csv", "shots.edl", "shots.otio", "shots.fcpxml", "shots.xml",
+                             "text.srt", "text.vtt", "faces.json", "faces.csv", "chapters.ffmeta",
+                             "chapters.xml", "chapters.vtt", "keyframes.qp"}) {
     if (!trimbay::exported(*report, format, "clip.mp4", 0)) __builtin_trap();
   }
   return 0;

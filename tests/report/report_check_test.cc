@@ -112,8 +112,9 @@ TEST(ReportCheck, DamagedReportsAreRefusedOrExportedWithoutFault) {
       continue;
     }
     ++accepted;
-    for (const char* format : {"shots.csv", "shots.edl", "shots.otio", "text.srt", "text.vtt",
-                               "faces.json", "faces.csv"}) {
+    for (const char* format : {"shots.csv", "shots.edl", "shots.otio", "shots.fcpxml", "shots.xml",
+                               "text.srt", "text.vtt", "faces.json", "faces.csv", "chapters.ffmeta",
+                               "chapters.xml", "chapters.vtt", "keyframes.qp"}) {
       EXPECT_TRUE(exported(*report, format, "clip.mp4", 0)) << format << " " << text;
     }
   }
