@@ -432,21 +432,23 @@ std::string bestSecondReading(const std::string& plain,
   return best->text;
 }
 
-std::string withWordDiacritics(const std::string& plain, const std::string& accented) {
-  return utf8Text(aligned(codePoints(plain), codePoints(accented)).result);
-}
-
-std::string withDiacritics(const std::string& plain, const std::string& accented) {
+MarkedReadings markedReadings(const std::string& plain, const std::string& accented) {
   const std::vector<UChar32> a = codePoints(plain);
   const std::vector<UChar32> b = codePoints(accented);
   const std::size_t letters = letterCount(a);
   const Alignment alignment = aligned(a, b);
+  MarkedReadings marked;
+  marked.words = utf8Text(alignment.result);
   const double length = static_cast<double>(std::max(a.size(), b.size()));
-  if (letters == 0 || static_cast<double>(alignment.matchedLetters) < kMinimumAgreement * letters ||
-      static_cast<double>(alignment.separatorDifferences) > kMaximumDifference * length) {
-    return plain;
-  }
-  return utf8Text(alignment.result);
+  const bool poor =
+      letters == 0 || static_cast<double>(alignment.matchedLetters) < kMinimumAgreement * letters ||
+      static_cast<double>(alignment.separatorDifferences) > kMaximumDifference * length;
+  marked.line = poor ? plain : marked.words;
+  return marked;
+}
+
+std::string withDiacritics(const std::string& plain, const std::string& accented) {
+  return markedReadings(plain, accented).line;
 }
 
 }  // namespace trimbay

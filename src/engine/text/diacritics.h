@@ -31,10 +31,15 @@ bool isLatinText(const std::string& text);
 // outlined subtitles Tesseract puts accents on plain letters).
 std::string withDiacritics(const std::string& plain, const std::string& accented);
 
-// The same, word by word only: each word whose readings agree takes its
-// letters however poor the second reading is elsewhere. Such marks are taken
-// only where a dictionary knows the word they spell (spelledAsWords).
-std::string withWordDiacritics(const std::string& plain, const std::string& accented);
+// withDiacritics's `line`, and `words`: the same word by word only, each
+// word whose readings agree taking its letters however poor the second
+// reading is elsewhere (such marks are taken only where a dictionary knows
+// the word they spell: spelledAsWords). From one alignment of the readings.
+struct MarkedReadings {
+  std::string line;
+  std::string words;
+};
+MarkedReadings markedReadings(const std::string& plain, const std::string& accented);
 
 // A second reader's reading of a line, and its mean confidence (0 to 100).
 struct SecondReading {

@@ -213,7 +213,7 @@ Expected<std::vector<TextObservation>> TextReader::readLines(const cv::Mat& rgb,
     (*read)[k].stepWidth /= source.scaleX;
     Expected<std::vector<ReadPart>> lineParts = readParts(rgb, source, unread[k], (*read)[k]);
     if (!lineParts) return lineParts.failure();
-    for (const ReadPart& part : *lineParts) marks += part.confirmed + " ";
+    for (const ReadPart& part : *lineParts) marks += part.marked.words + " ";
     parts.push_back(std::move(*lineParts));
   }
 
@@ -478,14 +478,14 @@ Expected<std::vector<TextReader::ReadPart>> TextReader::readParts(const cv::Mat&
                        : splitLine(line.line.box, read);
   std::vector<ReadPart> parts;
   for (const auto& [box, part] : pieces) {
-    ReadPart read{box, part, {}, {}};
+    ReadPart readPart{box, part, {}, {}};
     if (isLatinText(part.text)) {
       Expected<std::string> accented = secondReading(rgb, source, line, box, part.text);
       if (!accented) return accented.failure();
-      read.second = std::move(*accented);
-      read.confirmed = withWordDiacritics(part.text, read.second);
+      readPart.second = std::move(*accented);
+      readPart.marked = markedReadings(part.text, readPart.second);
     }
-    parts.push_back(std::move(read));
+    parts.push_back(std::move(readPart));
   }
   return parts;
 }
@@ -499,7 +499,7 @@ Expected<void> TextReader::addLine(const cv::Mat& rgb, const Detected& line,
     std::string text = part.part.text;
     if (isLatinText(text)) {
       Expected<std::string> spelt =
-          spelledAsWords(text, withDiacritics(text, part.second), part.confirmed, words_, besides);
+          spelledAsWords(text, part.marked.line, part.marked.words, words_, besides);
       if (!spelt) return spelt.failure();
       text = std::move(*spelt);
     }

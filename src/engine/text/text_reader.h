@@ -17,6 +17,7 @@
 #include "analysis/vision.h"
 #include "base/failure.h"
 #include "engine/text/change_gate.h"
+#include "engine/text/diacritics.h"
 #include "engine/text/latin_reader.h"
 #include "engine/text/line_memory.h"
 #include "engine/text/text_detector.h"
@@ -176,12 +177,12 @@ class TextReader {
   Expected<std::vector<DecodedLine>> recognise(const std::vector<Detected>& unread);
   // A part of a line just recognised (the line cut at wide gaps): where it
   // is, its reading, and for Latin script the second reading and the marks
-  // of the words both read alike.
+  // it gives, for the line and for the words both read alike.
   struct ReadPart {
     cv::Rect2d box;
     DecodedLine part;
     std::string second;
-    std::string confirmed;
+    MarkedReadings marked;
   };
   Expected<std::vector<ReadPart>> readParts(const cv::Mat& rgb, const Source& source,
                                             const Detected& line, const DecodedLine& read);

@@ -278,10 +278,12 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
     int known = 0;
     for (const Word& word : lineWords) {
       if (word.marks.empty()) {
+        // Known as it is, it is its own spelling.
         spellings.emplace_back();
         if (word.plain.size() < 2) continue;
         Expected<bool> as = words.known(language, utf8Text(word.plain));
         if (!as) return as.failure();
+        if (*as) spellings.back() = word.plain;
         known += *as;
         continue;
       }
@@ -311,11 +313,6 @@ Expected<std::string> spelledAsWords(const std::string& plain, const std::string
     // one (the recognisers read a small ç or å plain).
     const Word& word = lineWords[w];
     if (word.plain.size() < 2) continue;
-    if (word.marks.empty()) {
-      Expected<bool> known = words.known(*best, utf8Text(word.plain));
-      if (!known) return known.failure();
-      if (*known) continue;
-    }
     Expected<std::optional<Points>> added = withAddedMarks(word.plain, *best, words);
     if (!added) return added.failure();
     if (*added) write(w, **added);

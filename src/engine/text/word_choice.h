@@ -12,7 +12,7 @@ namespace trimbay {
 // `plain` is a line read without marks; `marked` the same letters with the
 // marks a second reader gave them (see withDiacritics), and `confirmed` with
 // those it gave the words it read alike, however poor its reading of the rest
-// (withWordDiacritics): marks that only `confirmed` has are written only in a
+// (markedReadings's `words`): marks that only `confirmed` has are written only in a
 // word the dictionary knows with them. The result is `plain` with some of
 // these marks, and perhaps others:
 //
