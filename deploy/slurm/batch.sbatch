@@ -21,7 +21,7 @@ task="task $n of job ${SLURM_ARRAY_JOB_ID:-?}"
 tool=${TRIMBAY_TOOL:-$(command -v trimbay-vision)} ||
   { echo "$task: trimbay-vision is not on the PATH (set TRIMBAY_TOOL)" >&2; exit 2; }
 file=$(sed -n "${n}p" "$list") || { echo "$task: cannot read the list $list" >&2; exit 2; }
-[ -n "$file" ] || { echo "$task: line $n of $list names no file" >&2; exit 2; }
+[ -n "$file" ] || exit 0  # an empty line, as the summary counts it: no file
 name=$(basename -- "$file")
 job="$out/$n-${name%.*}"
 [ -e "$job.json" ] || [ -e "$job.err" ] && exit 0
