@@ -12,20 +12,9 @@ set -uo pipefail
 list=${1:?usage: batch-summary.sbatch <list> <out-dir> <array job id>}
 out=${2:?usage: batch-summary.sbatch <list> <out-dir> <array job id>}
 array=${3:?usage: batch-summary.sbatch <list> <out-dir> <array job id>}
-# The state Slurm gives a task, with its status or signal, for as long as
-# Slurm remembers the task (MinJobAge).
+# How a task ended, as Slurm tells it (submit-batch names the folder).
 state() {
-  scontrol -o show job "${array}_$1" 2>/dev/null | head -n 1 | awk '{
-    for (i = 1; i <= NF; i++) {
-      if ($i ~ /^JobState=/) state = substr($i, 10)
-      if ($i ~ /^ExitCode=/) { split(substr($i, 10), code, ":") }
-    }
-    if (state == "") { print "no longer known to Slurm (see the task'"'"'s log)"; exit }
-    printf "%s", state
-    if (code[1] != 0) printf " (status %s)", code[1]
-    if (code[2] != 0) printf " (signal %s)", code[2]
-    print ""
-  }'
+  "${TRIMBAY_SLURM_DIR:?set TRIMBAY_SLURM_DIR}/task-state" "$array" "$1"
 }
 files=0 reports=0 failed=0 unfinished=0
 lines=()
@@ -43,7 +32,7 @@ while IFS= read -r file || [ -n "$file" ]; do
     lines+=("task $n of job $array ($file) failed: $(head -n 1 "$job.err")")
   else
     unfinished=$((unfinished + 1))
-    lines+=("task $n of job $array ($file) did not run to its end: $(state "$n" || true)")
+    lines+=("task $n of job $array ($file) did not run to its end: $(state "$n")")
   fi
 done <"$list"
 echo "files:    $files"

@@ -19,7 +19,7 @@
 # (a scan failed, the parts do not join, their reports do not merge) is made
 # as one run, in the first task of the analysis, and says why in one line.
 # TRIMBAY_TOOL and TRIMBAY_PART_TOOL name the tools, as absolute paths that
-# are the same on every node.
+# are the same on every node, and TRIMBAY_SLURM_DIR this folder.
 #SBATCH --job-name=trimbay-split
 #SBATCH --cpus-per-task=1
 set -uo pipefail
@@ -42,24 +42,13 @@ run() {
   echo "$status" >"$out.status"
   return "$status"
 }
-# How task $2 of array $1 ended, as Slurm tells it while it remembers.
-slurm_state() {
-  scontrol -o show job "$1_$2" 2>/dev/null | head -n 1 | awk '{
-    for (i = 1; i <= NF; i++) {
-      if ($i ~ /^JobState=/) state = substr($i, 10)
-      if ($i ~ /^ExitCode=/) split(substr($i, 10), code, ":")
-    }
-    if (state == "") { print "no longer known to Slurm"; exit }
-    printf "%s", state
-    if (code[1] != 0) printf ", status %s", code[1]
-    if (code[2] != 0) printf ", signal %s", code[2]
-    print ""
-  }'
-}
 # Why task n of a step did not end well, or nothing when it did.
 failure() {  # folder of the step, n, array job id
   local status
-  status=$(cat "$1/$2.status" 2>/dev/null) || { echo "it did not run to its end ($(slurm_state "$3" "$2"))"; return; }
+  if ! status=$(cat "$1/$2.status" 2>/dev/null); then
+    echo "it did not run to its end ($("${TRIMBAY_SLURM_DIR:?}/task-state" "$3" "$2"))"
+    return
+  fi
   [ "$status" = 0 ] || echo "$(reason "$1/$2.err") (status $status)"
 }
 # Marks the run to be made whole, for the reason given.
