@@ -64,18 +64,23 @@ case $step in
     run "$work/scan/$n" "$part_tool" scan $(sed -n "${n}p" "$work/parts") "$@"
     ;;
   plan)
-    [ -e "$work/whole" ] && exit 0
-    for i in $(seq "$count"); do
-      why=$(failure "$work/scan" "$i" "$follows")
-      [ -z "$why" ] || { whole "the scan of part $i (task $i of job $follows): $why"; exit 0; }
-    done
-    scans=()
-    for i in $(seq "$count"); do scans+=("$work/scan/$i"); done
-    if ! run "$work/states" "$part_tool" plan "$work/plan" "${scans[@]}" -- "$@" ||
-      [ "$(wc -l <"$work/states")" != "$count" ]; then
-      whole "the parts do not join: $(reason "$work/states.err")"
+    # Whether the parts join, once: "planned" says the step ended, whatever
+    # it found.
+    if [ ! -e "$work/whole" ]; then
+      for i in $(seq "$count"); do
+        why=$(failure "$work/scan" "$i" "$follows")
+        [ -z "$why" ] || { whole "the scan of part $i (task $i of job $follows): $why"; break; }
+      done
     fi
-    exit 0
+    if [ ! -e "$work/whole" ]; then
+      scans=()
+      for i in $(seq "$count"); do scans+=("$work/scan/$i"); done
+      if ! run "$work/states" "$part_tool" plan "$work/plan" "${scans[@]}" -- "$@" ||
+        [ "$(wc -l <"$work/states")" != "$count" ]; then
+        whole "the parts do not join: $(reason "$work/states.err")"
+      fi
+    fi
+    : >"$work/planned"
     ;;
   analyse)
     mkdir -p "$work/part"
@@ -108,6 +113,13 @@ case $step in
     rm -rf "$work"
     ;;
   failed)
+    # A plan that did not end leaves the analysis cancelled, not failed.
+    if [ -e "$work/plan.job" ] && [ ! -e "$work/planned" ]; then
+      plan=$(cat "$work/plan.job")
+      echo "split-run: the plan (job $plan) did not run to its end ($("${TRIMBAY_SLURM_DIR:?}/task-state" "$plan"))" |
+        tee "$report.err" >&2
+      exit 1
+    fi
     for i in $(seq "$count"); do
       [ -e "$work/whole" ] && [ "$i" != 1 ] && break
       why=$(failure "$work/part" "$i" "$follows")
