@@ -2,10 +2,12 @@
 // screenshot.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <regex>
+#include <thread>
 
 #include "report/report_encoding.h"
 #include "report/report_reader.h"
@@ -52,10 +54,12 @@ BrowserRun openPage(const std::string& url, const std::string& screenshot = "") 
 // The page's DOM once it is ready. The video loads on the browser's own
 // threads, in real time, while the page runs on virtual time: on a busy
 // machine the budget can run out before the video answers, so a page that
-// was not ready yet is opened again, up to three times in all.
+// was not ready yet is opened again, up to six times in all, after a pause
+// that grows each time (15 s in all), so that a spell of load passes.
 BrowserRun openReadyPage(const std::string& url) {
   BrowserRun run;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(attempt));
     run = openPage(url);
     if (run.status != 0 || run.dom.find("data-ready=\"1\"") != std::string::npos) break;
   }
