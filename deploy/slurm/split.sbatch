@@ -94,17 +94,19 @@ case $step in
     ;;
   merge)
     why=
-    reports=()
-    for i in $(seq "$count"); do reports+=("$work/part/$i"); done
     if [ -e "$work/whole" ]; then
       mv "$work/part/1" "$report.part"
       why=$(cat "$work/whole")
-    elif ! "$part_tool" merge "$work/plan" "${reports[@]}" >"$report.part" 2>"$work/merge.err"; then
-      why="the parts' reports do not merge: $(reason "$work/merge.err")"
-      if ! "$tool" "$@" >"$report.part" 2>"$work/whole.err"; then
-        head -n 1 "$work/whole.err" | tee "$report.err" >&2
-        rm -f "$report.part"
-        exit 1
+    else
+      reports=()
+      for i in $(seq "$count"); do reports+=("$work/part/$i"); done
+      if ! "$part_tool" merge "$work/plan" "${reports[@]}" >"$report.part" 2>"$work/merge.err"; then
+        why="the parts' reports do not merge: $(reason "$work/merge.err")"
+        if ! "$tool" "$@" >"$report.part" 2>"$work/whole.err"; then
+          head -n 1 "$work/whole.err" | tee "$report.err" >&2
+          rm -f "$report.part"
+          exit 1
+        fi
       fi
     fi
     mv "$report.part" "$report"
@@ -120,21 +122,22 @@ case $step in
         tee "$report.err" >&2
       exit 1
     fi
-    for i in $(seq "$count"); do
-      [ -e "$work/whole" ] && [ "$i" != 1 ] && break
-      why=$(failure "$work/part" "$i" "$follows")
-      [ -n "$why" ] || continue
-      if [ -e "$work/whole" ]; then
-        # The run made whole fails as a single run does: with its message.
+    line="split-run: a part of job $follows failed, but none says so"
+    if [ -e "$work/whole" ]; then
+      # The run made whole, the only task, fails as a single run does: with
+      # its message.
+      why=$(failure "$work/part" 1 "$follows")
+      if [ -n "$why" ]; then
         line=$(head -n 1 "$work/part/1.err" 2>/dev/null)
         [ -n "$line" ] || line="split-run: the run made whole (task 1 of job $follows) failed: $why"
-      else
-        line="split-run: part $i (task $i of job $follows) failed: $why"
       fi
-      echo "$line" | tee "$report.err" >&2
-      exit 1
-    done
-    echo "split-run: a part of job $follows failed, but none says so" | tee "$report.err" >&2
+    else
+      for i in $(seq "$count"); do
+        why=$(failure "$work/part" "$i" "$follows")
+        [ -z "$why" ] || { line="split-run: part $i (task $i of job $follows) failed: $why"; break; }
+      done
+    fi
+    echo "$line" | tee "$report.err" >&2
     exit 1
     ;;
   *)
